@@ -1,0 +1,7 @@
+#include "model/ParameterGroup.h"
+
+ParameterGroup& ParameterGroup::getDefault()
+{
+    static ParameterGroup defaultGroup;
+    return defaultGroup;
+}
