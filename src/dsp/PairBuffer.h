@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dsp/StereoPair.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+/** A frame count, a capacity and 16-byte aligned storage of stereo pairs.
+    It grows when a block is longer than its capacity and never shrinks:
+    growing is the only allocation allowed on the block path, and only when a
+    block is longer than any before. */
+class PairBuffer
+{
+public:
+    PairBuffer() = default;
+    explicit PairBuffer (uint32_t frames) { setSize (frames); }
+    ~PairBuffer() { std::free (data); }
+
+    PairBuffer (const PairBuffer&) = delete;
+    PairBuffer& operator= (const PairBuffer&) = delete;
+
+    /** Sets the frame count, growing the storage when needed (may allocate).
+        Contents up to the old size are kept; new frames are zero. */
+    void setSize (uint32_t frames)
+    {
+        ensureCapacity (frames);
+        size = frames;
+    }
+
+    /** Grows the storage to hold at least `frames` (may allocate). */
+    void ensureCapacity (uint32_t frames)
+    {
+        if (frames <= capacity)
+            return;
+
+        auto* grown = static_cast<StereoPair*> (std::aligned_alloc (16, sizeof (StereoPair) * frames));
+
+        if (grown == nullptr)
+            throw std::bad_alloc();
+
+        std::memset (static_cast<void*> (grown), 0, sizeof (StereoPair) * frames);
+
+        if (data != nullptr)
+            std::memcpy (static_cast<void*> (grown), data, sizeof (StereoPair) * size);
+
+        std::free (data);
+        data = grown;
+        capacity = frames;
+    }
+
+    void clear() noexcept
+    {
+        if (data != nullptr)
+            std::memset (static_cast<void*> (data), 0, sizeof (StereoPair) * capacity);
+    }
+
+    uint32_t getSize() const noexcept { return size; }
+    uint32_t getCapacity() const noexcept { return capacity; }
+
+    StereoPair* getData() noexcept { return data; }
+    const StereoPair* getData() const noexcept { return data; }
+
+    StereoPair& operator[] (uint32_t i) noexcept { return data[i]; }
+    const StereoPair& operator[] (uint32_t i) const noexcept { return data[i]; }
+
+private:
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+    StereoPair* data = nullptr;
+};
