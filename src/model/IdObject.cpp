@@ -9,7 +9,4 @@ void IdObject::setId (const juce::Uuid& newId)
     sendChangeMessage();
 }
 
-void IdObject::renewId()
-{
-    setId (juce::Uuid());
-}
+void IdObject::renewId() { setId (juce::Uuid()); }

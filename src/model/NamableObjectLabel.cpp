@@ -2,16 +2,16 @@
 
 #include "model/SimpleNamableObject.h"
 
-NamableObjectLabel::NamableObjectLabel (NamableObject* o, juce::ChangeBroadcaster* broadcaster)
-    : juce::Label ("name", o != nullptr ? o->getName() : juce::String()),
-      object (o)
+NamableObjectLabel::NamableObjectLabel (NamableObject* o, juce::ChangeBroadcaster* broadcaster) :
+    juce::Label ("name", o != nullptr ? o->getName() : juce::String()), object (o)
 {
     if (o != nullptr)
     {
         listenedTo = broadcaster != nullptr ? broadcaster : static_cast<juce::ChangeBroadcaster*> (o);
         listenedTo->addChangeListener (this);
-        addListener (o);
     }
+
+    addListener (&forwarder);
 
     update();
 }
@@ -20,11 +20,16 @@ NamableObjectLabel::~NamableObjectLabel()
 {
     // The other broadcaster is only detached while the object lives: the
     // editor never passes one, and the object itself is checked weakly.
-    if (auto* o = object.get())
-    {
+    if (object.get() != nullptr)
         listenedTo->removeChangeListener (this);
-        removeListener (o);
-    }
+
+    removeListener (&forwarder);
+}
+
+void NamableObjectLabel::Forwarder::labelTextChanged (juce::Label* label)
+{
+    if (auto* o = owner.object.get())
+        o->labelTextChanged (label);
 }
 
 void NamableObjectLabel::changeListenerCallback (juce::ChangeBroadcaster* source)

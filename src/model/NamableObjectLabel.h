@@ -21,6 +21,17 @@ public:
 private:
     void update();
 
+    /** Forwards finished edits to the object while it lives; the object is
+        not registered with the label itself, so its death leaves nothing
+        dangling in the label's listener list. */
+    struct Forwarder : juce::Label::Listener
+    {
+        explicit Forwarder (NamableObjectLabel& l) : owner (l) {}
+        void labelTextChanged (juce::Label* label) override;
+        NamableObjectLabel& owner;
+    };
+
     juce::WeakReference<NamableObject> object;
+    Forwarder forwarder { *this };
     juce::ChangeBroadcaster* listenedTo = nullptr;
 };

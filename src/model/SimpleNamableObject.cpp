@@ -15,7 +15,4 @@ void SimpleNamableObject::requestNameEdit (bool shouldEdit)
     sendChangeMessage();
 }
 
-void SimpleNamableObject::nameChanged (const juce::String&)
-{
-    sendChangeMessage();
-}
+void SimpleNamableObject::nameChanged (const juce::String&) { sendChangeMessage(); }

@@ -1,20 +1,16 @@
 #include "model/XmlAble.h"
 
+#include "model/XmlText.h"
+
 void XmlAble::presetLoaded (PresetListBase*, juce::XmlElement* xml, juce::UndoManager* undoManager)
 {
     if (xml != nullptr)
         readXmlAttributes (*xml, 1, undoManager);
 }
 
-juce::String XmlAble::getTagName() const
-{
-    return (xmlPrefix + getXmlClassName()).toLowerCase();
-}
+juce::String XmlAble::getTagName() const { return (xmlPrefix + getXmlClassName()).toLowerCase(); }
 
-juce::String XmlAble::getTypeName() const
-{
-    return getXmlClassName().toLowerCase();
-}
+juce::String XmlAble::getTypeName() const { return getXmlClassName().toLowerCase(); }
 
 std::unique_ptr<juce::XmlElement> XmlAble::createXml()
 {
@@ -47,14 +43,11 @@ void XmlAble::readXml (const juce::XmlElement& parent, int flags, juce::UndoMana
     if (element == nullptr)
         return;
 
-    setId (juce::Uuid (element->getStringAttribute ("id", getId().toString())));
+    setId (XmlText::parseUuid (element->getStringAttribute ("id", getId().toString())));
     readXmlAttributes (*element, flags, undoManager);
 }
 
-bool XmlAble::hasXml (const juce::XmlElement& parent) const
-{
-    return findChild (parent, getTagName()) != nullptr;
-}
+bool XmlAble::hasXml (const juce::XmlElement& parent) const { return findChild (parent, getTagName()) != nullptr; }
 
 void XmlAble::readXmlAttributes (const juce::XmlElement&, int, juce::UndoManager*) {}
 

@@ -44,4 +44,13 @@ void setBool (juce::XmlElement& element, const juce::Identifier& name, bool valu
 {
     element.setAttribute (name, value ? 1 : 0);
 }
+juce::Uuid parseUuid (const juce::String& text)
+{
+    const auto digits = text.trim().removeCharacters ("-{}");
+
+    if (digits.length() != 32 || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Uuid::null();
+
+    return juce::Uuid (digits);
+}
 } // namespace XmlText

@@ -11,18 +11,22 @@
     non-blank character is 1, t, T, y or Y. */
 namespace XmlText
 {
-    juce::String fromDouble (double value);
+juce::String fromDouble (double value);
 
-    void setDouble (juce::XmlElement& element, const juce::Identifier& name, double value);
+void setDouble (juce::XmlElement& element, const juce::Identifier& name, double value);
 
-    /** The leading number of the attribute's text, or fallback when it is missing. */
-    double getDouble (const juce::XmlElement& element, juce::StringRef name, double fallback);
+/** The leading number of the attribute's text, or fallback when it is missing. */
+double getDouble (const juce::XmlElement& element, juce::StringRef name, double fallback);
 
-    /** Like getDouble(), but answers the fallback also for text that reads as
-        NaN or an infinity: such values never enter the model from a file. */
-    double getFiniteDouble (const juce::XmlElement& element, juce::StringRef name, double fallback);
+/** Like getDouble(), but answers the fallback also for text that reads as
+    NaN or an infinity: such values never enter the model from a file. */
+double getFiniteDouble (const juce::XmlElement& element, juce::StringRef name, double fallback);
 
-    bool getBool (const juce::XmlElement& element, juce::StringRef name, bool fallback);
+bool getBool (const juce::XmlElement& element, juce::StringRef name, bool fallback);
 
-    void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value);
-}
+void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value);
+
+/** Parses a UUID's text; text that is not 32 hex digits (dashes and braces
+    aside) gives the null UUID rather than JUCE's partly filled one. */
+juce::Uuid parseUuid (const juce::String& text);
+} // namespace XmlText

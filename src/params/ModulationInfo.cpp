@@ -2,15 +2,9 @@
 
 #include "params/ModulationConnectionSource.h"
 
-ModulationInfo::~ModulationInfo()
-{
-    clearInfo();
-}
+ModulationInfo::~ModulationInfo() { clearInfo(); }
 
-ModulationConnectionSource* ModulationInfo::getContext() const
-{
-    return context.get();
-}
+ModulationConnectionSource* ModulationInfo::getContext() const { return context.get(); }
 
 void ModulationInfo::setContext (ModulationConnectionSource* newContext)
 {

@@ -112,13 +112,10 @@ void Parameter::storeValue (double v, juce::UndoManager* undoManager, const juce
 void Parameter::applyValue (double v)
 {
     value.store (v, std::memory_order_relaxed);
-    setModulationBase ((float) v);
+    setModulationBase ((float)v);
 }
 
-void Parameter::beginChange()
-{
-    gestureStartNormalised = getNormalisedValue();
-}
+void Parameter::beginChange() { gestureStartNormalised = getNormalisedValue(); }
 
 void Parameter::recordChange (juce::UndoManager* undoManager, const juce::String& desc)
 {
@@ -162,10 +159,7 @@ void Parameter::setDisplayName (const juce::String& text)
     sendChangeMessage();
 }
 
-juce::String Parameter::getDisplayName() const
-{
-    return displayName.isNotEmpty() ? displayName : getName();
-}
+juce::String Parameter::getDisplayName() const { return displayName.isNotEmpty() ? displayName : getName(); }
 
 void Parameter::setTextConverter (ParameterTextConverter* converter)
 {
@@ -173,15 +167,9 @@ void Parameter::setTextConverter (ParameterTextConverter* converter)
     sendChangeMessage();
 }
 
-juce::String Parameter::valueToText (Parameter* parameter)
-{
-    return ParameterTextConverter::valueToText (parameter);
-}
+juce::String Parameter::valueToText (Parameter* parameter) { return ParameterTextConverter::valueToText (parameter); }
 
-juce::String Parameter::nameToText (Parameter* parameter)
-{
-    return ParameterTextConverter::nameToText (parameter);
-}
+juce::String Parameter::nameToText (Parameter* parameter) { return ParameterTextConverter::nameToText (parameter); }
 
 std::unique_ptr<juce::Component> Parameter::createSlider()
 {
@@ -299,7 +287,8 @@ void Parameter::writeParameterXml (juce::XmlElement& parent, int flags, const ju
     parent.addChildElement (createParameterXml (suffix, flags).release());
 }
 
-const juce::XmlElement* Parameter::findParameterElement (const juce::XmlElement& parent, const juce::String& suffix) const
+const juce::XmlElement* Parameter::findParameterElement (const juce::XmlElement& parent,
+                                                         const juce::String& suffix) const
 {
     const auto fullName = getName() + suffix;
 

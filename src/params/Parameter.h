@@ -136,7 +136,10 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.removeAllInstancesOf (l); }
     void addInteractionListener (ParameterInteractionListener* l) { interactionListeners.add (l); }
-    const juce::Array<ParameterInteractionListener*>& getInteractionListeners() const noexcept { return interactionListeners; }
+    const juce::Array<ParameterInteractionListener*>& getInteractionListeners() const noexcept
+    {
+        return interactionListeners;
+    }
 
     void setRecalculator (ParamaterRecalculator* r) { recalculator = r; }
     void setTextConverter (ParameterTextConverter* converter);
@@ -166,8 +169,7 @@ protected:
     bool isClampingToRange() const noexcept { return clampToRange; }
 
     /** Steps 2..9 of a value change, shared by every setter. */
-    void storeValue (double v, juce::UndoManager* undoManager, const juce::String& description,
-                     bool notifyModulation);
+    void storeValue (double v, juce::UndoManager* undoManager, const juce::String& description, bool notifyModulation);
 
     double normalisedToValue (double x) const { return getMinimum() + (getMaximum() - getMinimum()) * x; }
 

@@ -1,9 +1,7 @@
 #include "params/ParameterChangeHistoryItem.h"
 
-ParameterChangeHistoryItem::ParameterChangeHistoryItem (Parameter* p, double newValue)
-    : parameter (p),
-      oldNormalised (p != nullptr ? p->getGestureStartNormalised() : 0.0),
-      newNormalised (newValue)
+ParameterChangeHistoryItem::ParameterChangeHistoryItem (Parameter* p, double newValue) :
+    parameter (p), oldNormalised (p != nullptr ? p->getGestureStartNormalised() : 0.0), newNormalised (newValue)
 {
 }
 

@@ -5,8 +5,8 @@
 namespace
 {
 // Shift, control, alt and command: any of them makes mouse steps ten times finer.
-constexpr int fineModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
-                              | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
+constexpr int fineModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier |
+                              juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
 
 double nonZeroEntry (const std::map<int, double>& map, int key)
 {
@@ -15,8 +15,8 @@ double nonZeroEntry (const std::map<int, double>& map, int key)
 }
 } // namespace
 
-SimpleParameter::SimpleParameter (const juce::String& name, double lo, double hi, double def)
-    : Parameter (name), minimum (lo), maximum (hi), defaultValue (def)
+SimpleParameter::SimpleParameter (const juce::String& name, double lo, double hi, double def) :
+    Parameter (name), minimum (lo), maximum (hi), defaultValue (def)
 {
     setTextReader (this);
     setValue (def, nullptr, {}, true);

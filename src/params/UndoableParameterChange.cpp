@@ -1,7 +1,7 @@
 #include "params/UndoableParameterChange.h"
 
-UndoableParameterChange::UndoableParameterChange (Parameter* p, double v)
-    : parameter (p), oldValue (p != nullptr ? p->getValue() : 0.0), newValue (v)
+UndoableParameterChange::UndoableParameterChange (Parameter* p, double v) :
+    parameter (p), oldValue (p != nullptr ? p->getValue() : 0.0), newValue (v)
 {
 }
 

@@ -12,5 +12,5 @@
     form with `decimals` significant digits ("inf"). No locale, no grouping. */
 namespace ValueText
 {
-    juce::String format (double value, int decimals);
+juce::String format (double value, int decimals);
 }
