@@ -16,10 +16,7 @@ DBParameter::DBParameter (const juce::String& name, double minimumDb, double max
     setBarFromZero (true);
 }
 
-double DBParameter::decibelsToGain (double db) noexcept
-{
-    return std::pow (10.0, db / 20.0);
-}
+double DBParameter::decibelsToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
 void DBParameter::updateLinearGain (double db) noexcept
 {
@@ -40,7 +37,4 @@ juce::String DBParameter::valueToText (Parameter* parameter)
     return ValueText::format (source->getValue(), 2) + "db";
 }
 
-double DBParameter::parseText (Parameter*, const juce::String& text)
-{
-    return text.getDoubleValue();
-}
+double DBParameter::parseText (Parameter*, const juce::String& text) { return text.getDoubleValue(); }

@@ -27,5 +27,5 @@ public:
 private:
     void updateLinearGain (double db) noexcept;
 
-    std::atomic<double> linearGain {1.0};
+    std::atomic<double> linearGain { 1.0 };
 };

@@ -28,7 +28,7 @@ ParameterOptionMenu::Outcome ParameterOptionMenu::handleChosenId (Parameter* par
     auto outcome = Outcome::handledByListener;
     auto* listener = option->getListener();
 
-    if (listener == nullptr || !listener->optionChosen (parameter, option))
+    if (listener == nullptr || ! listener->optionChosen (parameter, option))
     {
         // The audio thread reads what the recalculator derives from the
         // value, so the change happens under the process lock.

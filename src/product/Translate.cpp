@@ -18,15 +18,9 @@ juce::var propertyOf (const juce::var& object, const juce::String& name)
 
 JUCE_IMPLEMENT_SINGLETON (Translate)
 
-Translate::~Translate()
-{
-    clearSingletonInstance();
-}
+Translate::~Translate() { clearSingletonInstance(); }
 
-void Translate::setTable (const juce::var& newTable)
-{
-    table = newTable;
-}
+void Translate::setTable (const juce::var& newTable) { table = newTable; }
 
 void Translate::setTable (const juce::File& file)
 {
@@ -34,10 +28,7 @@ void Translate::setTable (const juce::File& file)
     table = file.existsAsFile() ? juce::JSON::parse (file) : juce::var();
 }
 
-void Translate::loadFromFolder (const juce::File& dataFolder)
-{
-    setTable (dataFolder.getChildFile (tableFileName));
-}
+void Translate::loadFromFolder (const juce::File& dataFolder) { setTable (dataFolder.getChildFile (tableFileName)); }
 
 juce::String Translate::translate (const juce::String& section, const juce::String& key,
                                    const juce::StringPairArray& replacements) const

@@ -16,7 +16,7 @@ struct Selector
         p.addOption (new ParameterOption ("hard", "knee-hard", 3.0));
     }
 
-    SimpleParameter p {"knee", 0.0, 3.0, 1.0};
+    SimpleParameter p { "knee", 0.0, 3.0, 1.0 };
 };
 
 struct RecordingListener : ParameterOption::Listener
@@ -48,7 +48,7 @@ std::vector<MenuItemSummary> itemsOf (const juce::PopupMenu& menu)
     {
         const auto& item = it.getItem();
         items.push_back (
-            {item.itemID, item.text, item.isTicked, item.isEnabled, item.image != nullptr, item.isSectionHeader});
+            { item.itemID, item.text, item.isTicked, item.isEnabled, item.image != nullptr, item.isSectionHeader });
     }
 
     return items;
@@ -152,7 +152,7 @@ TEST (ParameterOptions, MenuListsOptionsWithIdsTicksAndIcons)
     EXPECT_EQ (items[2].id, 3);
     EXPECT_TRUE (items[0].hasImage);
     EXPECT_FALSE (items[1].hasImage); // "medium" names no icon
-    EXPECT_EQ (iconsAsked, juce::StringArray ({"knee-soft", "knee-hard"}));
+    EXPECT_EQ (iconsAsked, juce::StringArray ({ "knee-soft", "knee-hard" }));
 
     // A control that drives several parameters heads the options with the name.
     items = itemsOf (ParameterOptionMenu::build (s.p, true));
@@ -212,7 +212,7 @@ TEST (ParameterOptions, IdsThatAreNotOptionsChangeNothing)
     OnOffParameter p ("mono", false);
     p.setSelectedTag (5);
 
-    for (const int id : {0, -1, 3, 100, 1000})
+    for (const int id : { 0, -1, 3, 100, 1000 })
     {
         EXPECT_EQ (ParameterOptionMenu::handleChosenId (&p, id, nullptr, {}, nullptr),
                    ParameterOptionMenu::Outcome::notAnOption);

@@ -94,11 +94,11 @@ TEST (Translate, ShippedTableCoversEveryLookup)
     t.loadFromFolder (dataFolder);
 
     const std::pair<const char*, juce::StringArray> lookups[] = {
-        {"shared", {"compensateLatencyBypass", "signalIsMono", "dryThrough", "helpDelay"}},
-        {"OverSampler", {"0", "1", "2", "3"}},
-        {"EQBand", {"0", "1", "2", "3", "5"}},
-        {"PresetList", {"next", "prev", "load", "save", "choose", "snapshot"}},
-        {"", {"14", "15", "16"}},
+        { "shared", { "compensateLatencyBypass", "signalIsMono", "dryThrough", "helpDelay" } },
+        { "OverSampler", { "0", "1", "2", "3" } },
+        { "EQBand", { "0", "1", "2", "3", "5" } },
+        { "PresetList", { "next", "prev", "load", "save", "choose", "snapshot" } },
+        { "", { "14", "15", "16" } },
     };
 
     for (const auto& [section, keys] : lookups)
