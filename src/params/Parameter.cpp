@@ -196,7 +196,7 @@ ParameterOption* Parameter::findCurrentOption() const
     return nullptr;
 }
 
-int Parameter::addOptionsToMenu (juce::PopupMenu& menu, int firstItemId) const
+int Parameter::addOptionsToMenu (juce::PopupMenu& menu, int firstItemId, const MenuIconProvider& icons) const
 {
     auto* current = findCurrentOption();
 
@@ -207,7 +207,11 @@ int Parameter::addOptionsToMenu (juce::PopupMenu& menu, int firstItemId) const
         item.itemID = firstItemId + 1 + i;
         item.isEnabled = true;
         item.isTicked = option == current;
-        menu.addItem (item);
+
+        if (icons != nullptr && option->getIconName().isNotEmpty())
+            item.image = icons (option->getIconName());
+
+        menu.addItem (std::move (item));
     }
 
     return firstItemId + 1 + options.size();

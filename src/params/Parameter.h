@@ -159,8 +159,13 @@ public:
     /** The first option whose value equals the value exactly, or whose
         non-zero tag equals the selected tag. */
     ParameterOption* findCurrentOption() const;
-    /** One item per option (ids firstItemId + 1 + index); answers the next free id. */
-    int addOptionsToMenu (juce::PopupMenu& menu, int firstItemId) const;
+    /** Turns an icon name into the picture of a menu item; the editor's icon
+        sheet provides it. Without one, items carry no picture. */
+    using MenuIconProvider = std::function<std::unique_ptr<juce::Drawable> (const juce::String& iconName)>;
+
+    /** One item per option (ids firstItemId + 1 + index), ticked when it is the
+        current option; answers the next free id. */
+    int addOptionsToMenu (juce::PopupMenu& menu, int firstItemId, const MenuIconProvider& icons = {}) const;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
