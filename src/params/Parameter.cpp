@@ -262,7 +262,7 @@ void Parameter::readXml (const juce::XmlElement& parent, int flags, juce::UndoMa
 void Parameter::writeXmlAttributes (juce::XmlElement& element, int flags)
 {
     element.setAttribute ("name", getName());
-    XmlText::setDouble (element, "value", getValue());
+    writeStoredValue (element);
     ModulationTarget::writeXmlAttributes (element, flags);
 }
 
@@ -272,16 +272,29 @@ void Parameter::readXmlAttributes (const juce::XmlElement& element, int flags, j
         return;
 
     locked = XmlText::getBool (element, "locked", locked);
-    setValue (XmlText::getFiniteDouble (element, "value", getValue()), undoManager, {}, true);
+
+    if (const auto stored = readStoredValue (element, "value", getValue()); std::isfinite (stored))
+        setValue (stored, undoManager, {}, true);
+
     setName (element.getStringAttribute ("name"));
     ModulationTarget::readXmlAttributes (element, flags, undoManager);
+}
+
+void Parameter::writeStoredValue (juce::XmlElement& element) const
+{
+    XmlText::setDouble (element, "value", getValue());
+}
+
+double Parameter::readStoredValue (const juce::XmlElement& element, juce::StringRef attribute, double fallback) const
+{
+    return XmlText::getDouble (element, attribute, fallback);
 }
 
 std::unique_ptr<juce::XmlElement> Parameter::createParameterXml (const juce::String& suffix, int flags)
 {
     auto element = std::make_unique<juce::XmlElement> ("parameter");
     element->setAttribute ("name", getName() + suffix);
-    XmlText::setDouble (*element, "value", getValue());
+    writeStoredValue (*element);
     ModulationTarget::writeXmlAttributes (*element, flags);
     return element;
 }
@@ -328,8 +341,8 @@ void Parameter::readParameterXml (const juce::XmlElement& parent, int flags, juc
     const juce::ScopedValueSetter<bool> noClamp (clampToRange, false);
 
     const auto fullName = getName() + suffix;
-    const auto stored = element->hasAttribute (fullName) ? XmlText::getDouble (*element, fullName, getDefault())
-                                                         : XmlText::getDouble (*element, "value", 0.0);
+    const auto stored = element->hasAttribute (fullName) ? readStoredValue (*element, fullName, getDefault())
+                                                         : readStoredValue (*element, "value", 0.0);
 
     if (std::isfinite (stored))
     {

@@ -75,6 +75,13 @@ public:
                                    const juce::String& suffix = {});
     virtual std::unique_ptr<juce::XmlElement> createParameterXml (const juce::String& suffix, int flags);
 
+    /** Writes the value into either XML form ("value"); kinds that store
+        another unit (the equaliser's frequency, in Hz) write it here. */
+    virtual void writeStoredValue (juce::XmlElement& element) const;
+    /** The real value an element of either form stores under `attribute`,
+        or fallback; the counterpart of writeStoredValue(). */
+    virtual double readStoredValue (const juce::XmlElement& element, juce::StringRef attribute, double fallback) const;
+
     /** The preset-form element for this parameter: parent itself, a child of a
         "parameters" element by exact name, or a "parameter" child by name in
         any letter case. */
