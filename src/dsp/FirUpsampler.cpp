@@ -31,10 +31,7 @@ void FirUpsampler::prepare (const std::vector<double>& taps, int newFactor)
     reset();
 }
 
-void FirUpsampler::reset() noexcept
-{
-    work.clear();
-}
+void FirUpsampler::reset() noexcept { work.clear(); }
 
 void FirUpsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
 {

@@ -26,8 +26,8 @@ struct HalfBandStage
 
     // A two-path half-band design: flat within 0.001 dB to 0.245 of the higher
     // rate, more than 85 dB down from 0.255 of it.
-    static constexpr double pathACoefficients[sectionsPerPath] = {0.0514576, 0.359787, 0.672548, 0.859088, 0.954021};
-    static constexpr double pathBCoefficients[sectionsPerPath] = {0.186219, 0.529951, 0.781026, 0.914182, 0.985475};
+    static constexpr double pathACoefficients[sectionsPerPath] = { 0.0514576, 0.359787, 0.672548, 0.859088, 0.954021 };
+    static constexpr double pathBCoefficients[sectionsPerPath] = { 0.186219, 0.529951, 0.781026, 0.914182, 0.985475 };
 
     /** One path: its own previous input and, per section, its previous output. */
     struct Path

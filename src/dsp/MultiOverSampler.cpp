@@ -2,6 +2,7 @@
 
 #include "dsp/KaiserSinc.h"
 #include "model/XmlText.h"
+#include "product/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ MultiOverSampler::MultiOverSampler (int taps) :
     ratio (std::make_unique<SimpleParameter> ("ratio", 0.0, (double)maximumRatio, 0.0)),
     type (std::make_unique<SimpleParameter> ("type", 0.0, 1.0, 0.0)),
     minRate (std::make_unique<SimpleParameter> ("minRate", 20000.0, 1000000.0, 20000.0)),
-    sync (std::make_unique<SimpleParameter> ("sync", 0.0, 1.0, 0.0)),
+    sync (std::make_unique<OnOffParameter> ("sync", false)),
     tapsPerFactor (taps)
 {
     ratio->setDisplayName ("oversampling ratio");
@@ -53,10 +54,14 @@ MultiOverSampler::MultiOverSampler (int taps) :
 
     minRate->setDisplayName ("minimum sample rate");
 
-    sync->addOption (new ParameterOption ("off", {}, 0.0));
-    sync->addOption (new ParameterOption ("on", {}, 1.0));
+    // Help texts: the same four for every oversampler.
+    auto* texts = Translate::getInstance();
+    minRate->setDescription (texts->translate ("OverSampler", 0));
+    ratio->setDescription (texts->translate ("OverSampler", 1));
+    type->setDescription (texts->translate ("OverSampler", 2));
+    sync->setDescription (texts->translate ("OverSampler", 3));
 
-    for (auto* p : {ratio.get(), type.get(), minRate.get(), sync.get()})
+    for (auto* p : std::initializer_list<Parameter*> { ratio.get(), type.get(), minRate.get(), sync.get() })
         p->addListener (this);
 
     configure();
@@ -71,15 +76,9 @@ MultiOverSampler::~MultiOverSampler()
 }
 
 //==============================================================================
-int MultiOverSampler::getMode() const
-{
-    return juce::roundToInt (type->getValue());
-}
+int MultiOverSampler::getMode() const { return juce::roundToInt (type->getValue()); }
 
-bool MultiOverSampler::isSynced() const
-{
-    return linkedSampler.get() != nullptr && sync->getValue() >= 0.5;
-}
+bool MultiOverSampler::isSynced() const { return linkedSampler.get() != nullptr && sync->isOn(); }
 
 void MultiOverSampler::configure()
 {
@@ -90,7 +89,7 @@ void MultiOverSampler::configure()
     // renderers that follow the linked one produce.
     const auto* source = this;
 
-    if (auto* other = linkedSampler.get(); other != nullptr && sync->getValue() >= 0.5)
+    if (auto* other = linkedSampler.get(); other != nullptr && sync->isOn())
         source = other;
 
     const auto newMode = source->getMode();
@@ -140,10 +139,7 @@ void MultiOverSampler::callListeners()
         listeners.getUnchecked (i)->rateChanged (rate, host);
 }
 
-void MultiOverSampler::parameterChanged (Parameter*)
-{
-    configure();
-}
+void MultiOverSampler::parameterChanged (Parameter*) { configure(); }
 
 //==============================================================================
 void MultiOverSampler::setHostRate (double rate)
@@ -156,10 +152,7 @@ void MultiOverSampler::setHostRate (double rate)
     configure();
 }
 
-void MultiOverSampler::notifyListeners()
-{
-    callListeners();
-}
+void MultiOverSampler::notifyListeners() { callListeners(); }
 
 void MultiOverSampler::linkTo (MultiOverSampler* other)
 {
@@ -183,13 +176,13 @@ void MultiOverSampler::linkTo (MultiOverSampler* other)
         sync->setDisplayName ({});
     }
 
-    if (sync->getValue() >= 0.5)
+    if (sync->isOn())
         configure();
 }
 
 void MultiOverSampler::watchLinkedSettings (MultiOverSampler* other, bool watch)
 {
-    for (auto* p : {other->ratio.get(), other->type.get(), other->minRate.get()})
+    for (auto* p : { other->ratio.get(), other->type.get(), other->minRate.get() })
     {
         if (watch)
             p->addListener (this);
@@ -274,10 +267,7 @@ void MultiOverSampler::Renderer::followSampler (MultiOverSampler* sampler)
     }
 }
 
-void MultiOverSampler::Renderer::rateChanged (double, double)
-{
-    rebuild();
-}
+void MultiOverSampler::Renderer::rateChanged (double, double) { rebuild(); }
 
 std::vector<double> MultiOverSampler::Renderer::designTaps (int perFactor, int newFactor, double host)
 {

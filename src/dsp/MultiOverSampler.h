@@ -7,7 +7,7 @@
 #include "model/PropertySource.h"
 #include "model/SimpleNamableObject.h"
 #include "model/XmlAble.h"
-#include "params/SimpleParameter.h"
+#include "params/OnOffParameter.h"
 
 #include <atomic>
 #include <memory>
@@ -46,7 +46,10 @@
     mode, host rate, latency) are atomics, so they can be read from any thread
     without the lock - getLatency() in particular, which the product calls
     from inside another oversampler's notification. */
-class MultiOverSampler : public XmlAble, public PropertySource, public Parameter::Listener, public SimpleNamableObject
+class MultiOverSampler : public XmlAble,
+                         public PropertySource,
+                         public Parameter::Listener,
+                         public SimpleNamableObject
 {
 public:
     /** Told of every change of the processing rate; called with samplerLock
@@ -117,7 +120,7 @@ public:
     SimpleParameter& getRatioParameter() const noexcept { return *ratio; }
     SimpleParameter& getTypeParameter() const noexcept { return *type; }
     SimpleParameter& getMinRateParameter() const noexcept { return *minRate; }
-    SimpleParameter& getSyncParameter() const noexcept { return *sync; }
+    OnOffParameter& getSyncParameter() const noexcept { return *sync; }
 
     /** Whether "sync" is on and the linked oversampler is alive. */
     bool isSynced() const;
@@ -139,13 +142,14 @@ private:
     void callListeners();
     void watchLinkedSettings (MultiOverSampler* other, bool watch);
 
-    std::unique_ptr<SimpleParameter> ratio, type, minRate, sync;
+    std::unique_ptr<SimpleParameter> ratio, type, minRate;
+    std::unique_ptr<OnOffParameter> sync;
 
     juce::CriticalSection samplerLock;
     juce::Array<Listener*> listeners;
 
-    std::atomic<double> hostRate {0.0};
-    std::atomic<int> stages {0}, factor {1}, mode {linearPhase}, latency {0};
+    std::atomic<double> hostRate { 0.0 };
+    std::atomic<int> stages { 0 }, factor { 1 }, mode { linearPhase }, latency { 0 };
     const int tapsPerFactor;
 
     juce::WeakReference<MultiOverSampler> linkedSampler;

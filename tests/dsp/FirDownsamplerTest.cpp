@@ -32,7 +32,7 @@ SignalProbe::Signal runInBlocks (FirDownsampler& down, const SignalProbe::Signal
 // factor must not shift which frames are kept.
 TEST (FirDownsampler, KeepsEveryFactorthConvolutionResultForAnyBlockSplit)
 {
-    const std::vector<double> taps {0.5, -0.25, 0.75, 0.1, -0.6, 0.3, 0.2, -0.15, 0.05, 0.4};
+    const std::vector<double> taps { 0.5, -0.25, 0.75, 0.1, -0.6, 0.3, 0.2, -0.15, 0.05, 0.4 };
     std::mt19937 rng (3);
     std::uniform_real_distribution<double> d (-1.0, 1.0);
     SignalProbe::Signal in (301);
@@ -40,11 +40,11 @@ TEST (FirDownsampler, KeepsEveryFactorthConvolutionResultForAnyBlockSplit)
     for (auto& p : in)
         p = Pairs::make (d (rng), d (rng));
 
-    for (int factor : {1, 2, 3, 4})
+    for (int factor : { 1, 2, 3, 4 })
     {
         FirDownsampler down;
         down.prepare (taps, factor);
-        const auto whole = runInBlocks (down, in, {301});
+        const auto whole = runInBlocks (down, in, { 301 });
 
         ASSERT_EQ (whole.size(), (in.size() + (size_t)factor - 1) / (size_t)factor);
 
@@ -56,11 +56,11 @@ TEST (FirDownsampler, KeepsEveryFactorthConvolutionResultForAnyBlockSplit)
             for (size_t j = 0; j < taps.size() && j <= newest; ++j)
                 expected += taps[j] * in[newest - j];
 
-            for (int lane : {0, 1})
+            for (int lane : { 0, 1 })
                 ASSERT_NEAR (whole[k][lane], expected[lane], 1.0e-12) << "factor " << factor << " frame " << k;
         }
 
         down.reset();
-        EXPECT_TRUE (SignalProbe::sameBits (runInBlocks (down, in, {1, 5, 2, 17, 4}), whole)) << factor;
+        EXPECT_TRUE (SignalProbe::sameBits (runInBlocks (down, in, { 1, 5, 2, 17, 4 }), whole)) << factor;
     }
 }

@@ -57,23 +57,23 @@ SignalProbe::Signal runInBlocks (FirUpsampler& up, const SignalProbe::Signal& in
 // slip in the phase split or the order of the history.
 TEST (FirUpsampler, MatchesZeroInsertionAndConvolutionForAnyBlockSplit)
 {
-    const std::vector<double> taps {0.3, -0.2, 0.9, 0.05, -0.7, 0.4, 0.11, -0.13, 0.6, 0.2, -0.01, 0.33, 0.08};
+    const std::vector<double> taps { 0.3, -0.2, 0.9, 0.05, -0.7, 0.4, 0.11, -0.13, 0.6, 0.2, -0.01, 0.33, 0.08 };
     const auto in = randomSignal (200, 7);
 
-    for (int factor : {1, 2, 3, 5})
+    for (int factor : { 1, 2, 3, 5 })
     {
         FirUpsampler up;
         up.prepare (taps, factor);
-        const auto whole = runInBlocks (up, in, {200});
+        const auto whole = runInBlocks (up, in, { 200 });
         const auto expected = referenceUpsample (in, taps, factor);
 
         ASSERT_EQ (whole.size(), expected.size());
 
         for (size_t m = 0; m < whole.size(); ++m)
-            for (int lane : {0, 1})
+            for (int lane : { 0, 1 })
                 ASSERT_NEAR (whole[m][lane], expected[m][lane], 1.0e-12) << "factor " << factor << " frame " << m;
 
         up.reset();
-        EXPECT_TRUE (SignalProbe::sameBits (runInBlocks (up, in, {1, 7, 2, 31, 3}), whole)) << factor;
+        EXPECT_TRUE (SignalProbe::sameBits (runInBlocks (up, in, { 1, 7, 2, 31, 3 }), whole)) << factor;
     }
 }

@@ -37,9 +37,9 @@ TEST (HalfBandStage, UpsamplingFollowsTheTransferFunctionOfTheTwoPaths)
     const double lowRate = 48000.0, highRate = 96000.0;
     const size_t frames = 9600, settle = 4800; // whole cycles of 10 Hz in the measured part
 
-    for (double f : {1000.0, 10000.0, 20000.0})
+    for (double f : { 1000.0, 10000.0, 20000.0 })
     {
-        const auto in = SignalProbe::tones ({f}, 0.5, lowRate, frames);
+        const auto in = SignalProbe::tones ({ f }, 0.5, lowRate, frames);
         SignalProbe::Signal out (2 * frames);
         HalfBandStage stage;
         stage.upsample (in.data(), (uint32_t)frames, out.data());
@@ -48,7 +48,7 @@ TEST (HalfBandStage, UpsamplingFollowsTheTransferFunctionOfTheTwoPaths)
 
         // Zero insertion mirrors the tone about a quarter of the higher rate:
         // the image is the conjugate of the tone's complex amplitude.
-        for (auto [g, source] : {std::pair {f, input}, std::pair {lowRate - f, std::conj (input)}})
+        for (auto [g, source] : { std::pair { f, input }, std::pair { lowRate - f, std::conj (input) } })
         {
             const auto measured = SignalProbe::toneAt (out, 2 * settle, 2 * (frames - settle), g, highRate, 1);
             const auto expected = source * halfBand (g, highRate);
@@ -72,7 +72,7 @@ TEST (HalfBandStage, UpsamplingFollowsTheTransferFunctionOfTheTwoPaths)
 
 TEST (HalfBandStage, DownsamplingAnyBlockSplitGivesTheSameBits)
 {
-    const auto in = SignalProbe::tones ({700.0, 9000.0, 31000.0}, 0.3, 96000.0, 501); // odd length
+    const auto in = SignalProbe::tones ({ 700.0, 9000.0, 31000.0 }, 0.3, 96000.0, 501); // odd length
 
     HalfBandStage whole;
     SignalProbe::Signal expected (in.size());
@@ -83,7 +83,7 @@ TEST (HalfBandStage, DownsamplingAnyBlockSplitGivesTheSameBits)
     SignalProbe::Signal got;
     size_t pos = 0;
 
-    for (uint32_t n : {1u, 0u, 2u, 3u, 1u, 1u, 57u, 100u, 4u, 333u})
+    for (uint32_t n : { 1u, 0u, 2u, 3u, 1u, 1u, 57u, 100u, 4u, 333u })
     {
         n = (uint32_t)std::min<size_t> (n, in.size() - pos);
         SignalProbe::Signal block (in.begin() + (long)pos, in.begin() + (long)(pos + n));

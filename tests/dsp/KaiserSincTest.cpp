@@ -13,8 +13,8 @@ TEST (KaiserSinc, BesselI0MatchesReferenceValues)
     };
 
     // Reference values of the modified Bessel function I0.
-    for (auto c : {Case {0.0, 1.0}, Case {1.0, 1.2660658777520084}, Case {5.0, 27.239871823604449},
-                   Case {10.0, 2815.7166284662544}})
+    for (auto c : { Case { 0.0, 1.0 }, Case { 1.0, 1.2660658777520084 }, Case { 5.0, 27.239871823604449 },
+                    Case { 10.0, 2815.7166284662544 } })
         EXPECT_NEAR (KaiserSinc::besselI0 (c.x), c.i0, 3.0e-6 * c.i0) << "x = " << c.x;
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/MultiOverSampler.h"
 
+#include "product/Translate.h"
 #include "support/SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ struct RateLog : MultiOverSampler::Listener
     };
 
     std::vector<Call> calls;
-    void rateChanged (double rate, double host) override { calls.push_back ({rate, host}); }
+    void rateChanged (double rate, double host) override { calls.push_back ({ rate, host }); }
 };
 
 void setUp (MultiOverSampler& s, int ratio, int type, double host, double minRate = 20000.0)
@@ -126,6 +127,20 @@ TEST (MultiOverSampler, ParametersCarryTheirNamesOptionsAndDefaults)
     EXPECT_EQ (s.getMinRateParameter().getMaximum(), 1000000.0);
 }
 
+TEST (MultiOverSampler, HelpTextsComeFromTheTranslationTable)
+{
+    auto* texts = Translate::getInstance();
+    texts->setTable (
+        juce::JSON::parse (R"({ "OverSampler": { "0": "lowest", "1": "ratio", "2": "filter", "3": "same" } })"));
+    MultiOverSampler s (48);
+    texts->setTable (juce::var());
+
+    EXPECT_EQ (s.getMinRateParameter().getDescription(), "lowest");
+    EXPECT_EQ (s.getRatioParameter().getDescription(), "ratio");
+    EXPECT_EQ (s.getTypeParameter().getDescription(), "filter");
+    EXPECT_EQ (s.getSyncParameter().getDescription(), "same");
+}
+
 struct ConfigureCase
 {
     const char* what;
@@ -139,18 +154,18 @@ struct ConfigureCase
 TEST (MultiOverSampler, ConfigureChoosesFactorStagesAndLatency)
 {
     const ConfigureCase cases[] = {
-        {"x1 passes through", 0, 1, 44100, 20000, 1, 0, 0},
-        {"x2 linear phase", 1, 1, 44100, 20000, 2, 1, 48},
-        {"x2 polyphase", 1, 0, 44100, 20000, 2, 1, 0},
-        {"x64 linear phase", 6, 1, 48000, 20000, 64, 6, 48},
-        {"minRate raises x1 to x2", 0, 1, 48000, 88200, 2, 1, 48},
-        {"minRate raises x2 to 3", 1, 1, 44100, 88200, 3, 1, 48},
-        {"...to 4 in the polyphase family", 1, 0, 44100, 88200, 4, 2, 0},
-        {"minRate at the host rate has no effect", 2, 1, 96000, 96000, 4, 2, 48},
-        {"x4 already reaches minRate", 2, 1, 44100, 100000, 4, 2, 48},
-        {"minRate at its top, 44.1 kHz", 0, 1, 44100, 1000000, 23, 4, 48},
-        {"...polyphase", 0, 0, 44100, 1000000, 32, 5, 0},
-        {"no host rate yet: no minRate rule", 1, 1, 0, 500000, 2, 1, 48},
+        { "x1 passes through", 0, 1, 44100, 20000, 1, 0, 0 },
+        { "x2 linear phase", 1, 1, 44100, 20000, 2, 1, 48 },
+        { "x2 polyphase", 1, 0, 44100, 20000, 2, 1, 0 },
+        { "x64 linear phase", 6, 1, 48000, 20000, 64, 6, 48 },
+        { "minRate raises x1 to x2", 0, 1, 48000, 88200, 2, 1, 48 },
+        { "minRate raises x2 to 3", 1, 1, 44100, 88200, 3, 1, 48 },
+        { "...to 4 in the polyphase family", 1, 0, 44100, 88200, 4, 2, 0 },
+        { "minRate at the host rate has no effect", 2, 1, 96000, 96000, 4, 2, 48 },
+        { "x4 already reaches minRate", 2, 1, 44100, 100000, 4, 2, 48 },
+        { "minRate at its top, 44.1 kHz", 0, 1, 44100, 1000000, 23, 4, 48 },
+        { "...polyphase", 0, 0, 44100, 1000000, 32, 5, 0 },
+        { "no host rate yet: no minRate rule", 1, 1, 0, 500000, 2, 1, 48 },
     };
 
     for (const auto& c : cases)
@@ -356,8 +371,8 @@ struct LatencyCase
 // the non-power-of-two ones the minimum rate makes, with unity gain.
 TEST (MultiOverSamplerRenderer, LinearPhaseDelaysByExactly48HostFrames)
 {
-    for (auto c : {LatencyCase {1, 44100, 20000, 97, 2}, LatencyCase {1, 44100, 88200, 145, 3},
-                   LatencyCase {4, 48000, 20000, 769, 16}, LatencyCase {6, 48000, 20000, 3073, 64}})
+    for (auto c : { LatencyCase { 1, 44100, 20000, 97, 2 }, LatencyCase { 1, 44100, 88200, 145, 3 },
+                    LatencyCase { 4, 48000, 20000, 769, 16 }, LatencyCase { 6, 48000, 20000, 3073, 64 } })
     {
         MultiOverSampler s (48);
         setUp (s, c.ratio, 1, c.host, c.minRate);
@@ -367,14 +382,14 @@ TEST (MultiOverSamplerRenderer, LinearPhaseDelaysByExactly48HostFrames)
 
         // A step settles to the gain at 0 Hz; its middle is at the delay.
         Signal step (160, Pairs::make (-1.0, 1.0));
-        const auto out = render (r, step, {64});
+        const auto out = render (r, step, { 64 });
         ASSERT_EQ (out.up.size(), 160u * (size_t)c.factor);
         ASSERT_EQ (out.down.size(), 160u);
         EXPECT_NEAR (out.down.back()[1], 1.0, 1.0e-4) << c.factor;
         EXPECT_NEAR (out.down.back()[0], -1.0, 1.0e-4) << c.factor;
 
         s.notifyListeners(); // rebuilds: the impulse starts from silence
-        const auto response = render (r, impulse (120, 10), {120}).down;
+        const auto response = render (r, impulse (120, 10), { 120 }).down;
         size_t peak = 0;
 
         for (size_t n = 0; n < response.size(); ++n)
@@ -390,18 +405,18 @@ TEST (MultiOverSamplerRenderer, LinearPhaseDelaysByExactly48HostFrames)
 
 TEST (MultiOverSamplerRenderer, AnyBlockSplitGivesTheSameBits)
 {
-    const auto in = SignalProbe::tones ({440.0, 5000.0, 19000.0}, 0.3, 48000.0, 700);
+    const auto in = SignalProbe::tones ({ 440.0, 5000.0, 19000.0 }, 0.3, 48000.0, 700);
 
-    for (int type : {0, 1})
+    for (int type : { 0, 1 })
     {
-        for (int ratio : {1, 2, 4})
+        for (int ratio : { 1, 2, 4 })
         {
             MultiOverSampler s (48);
             setUp (s, ratio, type, 48000);
             Renderer one (&s), many (&s);
 
-            const auto whole = render (one, in, {700});
-            const auto split = render (many, in, {1, 13, 2, 64, 7, 200, 3});
+            const auto whole = render (one, in, { 700 });
+            const auto split = render (many, in, { 1, 13, 2, 64, 7, 200, 3 });
             EXPECT_TRUE (SignalProbe::sameBits (whole.up, split.up)) << "type " << type << " ratio " << ratio;
             EXPECT_TRUE (SignalProbe::sameBits (whole.down, split.down)) << "type " << type << " ratio " << ratio;
             EXPECT_EQ (whole.up.size(), 700u << ratio);
@@ -413,19 +428,19 @@ TEST (MultiOverSamplerRenderer, AnyBlockSplitGivesTheSameBits)
 // fresh renderer makes.
 TEST (MultiOverSamplerRenderer, ReconfigurationRestartsFromSilence)
 {
-    const auto noise = SignalProbe::tones ({300.0, 7000.0}, 0.5, 48000.0, 300);
-    const auto signal = SignalProbe::tones ({1000.0}, 0.5, 48000.0, 300);
+    const auto noise = SignalProbe::tones ({ 300.0, 7000.0 }, 0.5, 48000.0, 300);
+    const auto signal = SignalProbe::tones ({ 1000.0 }, 0.5, 48000.0, 300);
 
-    for (int type : {0, 1})
+    for (int type : { 0, 1 })
     {
         MultiOverSampler s (48);
         setUp (s, 1, type, 48000);
         Renderer used (&s);
-        render (used, noise, {128});
+        render (used, noise, { 128 });
 
         s.getRatioParameter().setValue (2);
         Renderer fresh (&s);
-        EXPECT_TRUE (SignalProbe::sameBits (render (used, signal, {128}).down, render (fresh, signal, {128}).down))
+        EXPECT_TRUE (SignalProbe::sameBits (render (used, signal, { 128 }).down, render (fresh, signal, { 128 }).down))
             << type;
     }
 }
@@ -437,7 +452,7 @@ TEST (MultiOverSamplerRenderer, ReconfigurationWaitsForTheBlockInProgress)
     MultiOverSampler s (48);
     setUp (s, 1, 1, 48000);
     RateLog log;
-    std::atomic<bool> changed {false};
+    std::atomic<bool> changed { false };
 
     std::unique_ptr<std::thread> changer;
     {
@@ -467,9 +482,9 @@ TEST (MultiOverSamplerRenderer, ReconfigurationWaitsForTheBlockInProgress)
 // remove, and what the down-sampler must not fold back) is 45 dB down.
 TEST (MultiOverSamplerRenderer, LinearPhaseResponseMeetsPassAndStopBand)
 {
-    for (double host : {44100.0, 48000.0})
+    for (double host : { 44100.0, 48000.0 })
     {
-        for (int factor : {2, 4, 16})
+        for (int factor : { 2, 4, 16 })
         {
             const auto taps = Renderer::designTaps (48, factor, host);
             const auto fs = host * factor;
@@ -494,19 +509,19 @@ TEST (MultiOverSamplerRenderer, LinearPhaseResponseMeetsPassAndStopBand)
 // is above -45 dB.
 TEST (MultiOverSamplerRenderer, LinearPhaseMultiToneEndToEnd)
 {
-    for (double host : {44100.0, 48000.0})
+    for (double host : { 44100.0, 48000.0 })
     {
-        for (int ratio : {1, 2, 4})
+        for (int ratio : { 1, 2, 4 })
         {
             MultiOverSampler s (48);
             setUp (s, ratio, 1, host);
             Renderer r (&s);
             const int factor = 1 << ratio;
             const size_t frames = 2 * (size_t)(host / 10), settle = frames / 2; // 10 Hz bins
-            const std::vector<double> freqs {1000.0, 9000.0, 17000.0, 18000.0};
+            const std::vector<double> freqs { 1000.0, 9000.0, 17000.0, 18000.0 };
             const double amplitude = 0.2;
 
-            const auto out = render (r, SignalProbe::tones (freqs, amplitude, host, frames), {512});
+            const auto out = render (r, SignalProbe::tones (freqs, amplitude, host, frames), { 512 });
             const auto fs = host * factor;
 
             for (auto f : freqs)
@@ -519,7 +534,7 @@ TEST (MultiOverSamplerRenderer, LinearPhaseMultiToneEndToEnd)
                 EXPECT_NEAR (std::abs (back - expected), 0.0, 0.01 * amplitude) << f;
 
                 for (int k = 1; k < factor; ++k)
-                    for (double image : {k * host - f, k * host + f})
+                    for (double image : { k * host - f, k * host + f })
                         if (image < fs / 2)
                         {
                             const auto level = std::abs (SignalProbe::toneAt (
@@ -540,7 +555,7 @@ TEST (MultiOverSamplerRenderer, PolyphaseGroupDelayAt1kHz)
     const double host = 48000.0;
     const size_t frames = 48000, settle = 24000; // 2 Hz bins
 
-    for (int ratio : {1, 2, 3, 4})
+    for (int ratio : { 1, 2, 3, 4 })
     {
         MultiOverSampler s (48);
         setUp (s, ratio, 0, host);
@@ -549,8 +564,8 @@ TEST (MultiOverSamplerRenderer, PolyphaseGroupDelayAt1kHz)
         auto phaseAt = [&] (double f)
         {
             Renderer r (&s);
-            const auto in = SignalProbe::tones ({f}, 0.5, host, frames);
-            const auto out = render (r, in, {480}).down;
+            const auto in = SignalProbe::tones ({ f }, 0.5, host, frames);
+            const auto out = render (r, in, { 480 }).down;
             return std::arg (SignalProbe::toneAt (out, settle, frames - settle, f, host, 1) /
                              SignalProbe::toneAt (in, settle, frames - settle, f, host, 1));
         };

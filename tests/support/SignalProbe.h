@@ -40,10 +40,7 @@ inline std::complex<double> response (const std::vector<double>& taps, double fr
     return sum;
 }
 
-inline double decibels (double gain)
-{
-    return 20.0 * std::log10 (gain);
-}
+inline double decibels (double gain) { return 20.0 * std::log10 (gain); }
 
 /** A sum of sines (amplitude each, phase 0) in both lanes, the right lane
     negated so that the lanes are told apart. */
@@ -64,15 +61,7 @@ inline Signal tones (const std::vector<double>& frequencies, double amplitude, d
     return s;
 }
 
-inline Signal toSignal (const PairBuffer& b)
-{
-    return Signal (b.getData(), b.getData() + b.getSize());
-}
-
-inline void append (Signal& s, const PairBuffer& b)
-{
-    s.insert (s.end(), b.getData(), b.getData() + b.getSize());
-}
+inline void append (Signal& s, const PairBuffer& b) { s.insert (s.end(), b.getData(), b.getData() + b.getSize()); }
 
 inline bool sameBits (const Signal& a, const Signal& b)
 {

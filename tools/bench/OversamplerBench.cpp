@@ -45,6 +45,6 @@ void upAndDown (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (upAndDown)->ArgsProduct ({{0, 1}, {1, 2, 3, 4}})->Unit (benchmark::kMillisecond);
+BENCHMARK (upAndDown)->ArgsProduct ({ { 0, 1 }, { 1, 2, 3, 4 } })->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
