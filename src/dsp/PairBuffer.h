@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 /** A frame count, a capacity and 16-byte aligned storage of stereo pairs.
     It grows when a block is longer than its capacity and never shrinks:
@@ -48,6 +49,15 @@ public:
         std::free (data);
         data = grown;
         capacity = frames;
+    }
+
+    /** Exchanges contents, sizes and capacities with another buffer (no
+        allocation, no copy). */
+    void swapWith (PairBuffer& other) noexcept
+    {
+        std::swap (size, other.size);
+        std::swap (capacity, other.capacity);
+        std::swap (data, other.data);
     }
 
     void clear() noexcept

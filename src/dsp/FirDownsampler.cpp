@@ -1,0 +1,57 @@
+#include "dsp/FirDownsampler.h"
+
+#include "dsp/PairDot.h"
+
+#include <algorithm>
+#include <cstring>
+
+void FirDownsampler::prepare (const std::vector<double>& taps, int newFactor)
+{
+    factor = std::max (newFactor, 1);
+    reversedTaps.assign (taps.rbegin(), taps.rend());
+    work.setSize (0);
+    work.ensureCapacity ((uint32_t)reversedTaps.size());
+    reset();
+}
+
+void FirDownsampler::reset() noexcept
+{
+    work.clear();
+    phase = 0;
+}
+
+uint32_t FirDownsampler::getOutputCount (uint32_t n) const noexcept
+{
+    const auto f = (uint32_t)factor;
+    const auto firstKept = (f - phase) % f;
+    return n > firstKept ? (n - 1 - firstKept) / f + 1 : 0;
+}
+
+uint32_t FirDownsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
+{
+    const auto f = (uint32_t)factor;
+    const auto count = getOutputCount (n);
+    const auto firstKept = (f - phase) % f;
+    phase = (uint32_t)((phase + (uint64_t)n) % f);
+
+    const auto numTaps = (uint32_t)reversedTaps.size();
+
+    if (numTaps == 0)
+    {
+        std::memset (static_cast<void*> (out), 0, sizeof (StereoPair) * count);
+        return count;
+    }
+
+    const auto history = numTaps - 1;
+    work.setSize (history + n);
+    auto* w = work.getData();
+    std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * n);
+
+    // Output frame k is the window of numTaps input frames ending at input
+    // frame firstKept + k * f, which starts at that index in the work buffer.
+    for (uint32_t k = 0; k < count; ++k)
+        out[k] = Pairs::dot (reversedTaps.data(), w + firstKept + k * f, numTaps);
+
+    std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
+    return count;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dsp/PairBuffer.h"
+
+#include <vector>
+
+/** Integer-factor decimation with a linear-phase FIR: the input filtered by
+    the taps, keeping every factor-th result, starting with the first frame
+    of the first block. Only the kept results are computed (all the taps per
+    output frame). The input history and the position within the factor
+    carry over from block to block: any split of a signal into blocks gives
+    the same bits.
+
+    prepare() allocates (message thread, under the owner's lock); process()
+    only grows its work buffer when a block is longer than any before. */
+class FirDownsampler
+{
+public:
+    /** Takes the taps and the factor and clears the history. */
+    void prepare (const std::vector<double>& taps, int factor);
+
+    /** Forgets the input history and starts a new factor cycle. */
+    void reset() noexcept;
+
+    /** Writes one frame per kept input frame to out (at most n / factor + 1)
+        and answers how many. out may not overlap in. */
+    uint32_t process (const StereoPair* in, uint32_t n, StereoPair* out);
+
+    /** How many frames process() writes for a block of n frames now. */
+    uint32_t getOutputCount (uint32_t n) const noexcept;
+
+    int getFactor() const noexcept { return factor; }
+
+private:
+    int factor = 1;
+    uint32_t phase = 0; // input frames since the last kept one, modulo factor
+    std::vector<double> reversedTaps;
+
+    // The last (taps - 1) input frames, followed by the current block.
+    PairBuffer work;
+};

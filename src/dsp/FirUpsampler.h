@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/PairBuffer.h"
+
+#include <vector>
+
+/** Integer-factor interpolation with a linear-phase FIR: the input with
+    factor - 1 zeros after every frame, filtered by the taps, times factor.
+
+    The taps are split into `factor` phases, so each output frame costs only
+    the products with real input frames (about taps / factor multiply-adds),
+    never with the inserted zeros. The input history carries over from block
+    to block: any split of a signal into blocks gives the same bits.
+
+    prepare() allocates (message thread, under the owner's lock); process()
+    only grows its work buffer when a block is longer than any before. */
+class FirUpsampler
+{
+public:
+    /** Splits the taps into phases for the factor and clears the history. */
+    void prepare (const std::vector<double>& taps, int factor);
+
+    /** Forgets the input history (silence before the next block). */
+    void reset() noexcept;
+
+    /** Writes n * factor frames to out, which must not overlap in. */
+    void process (const StereoPair* in, uint32_t n, StereoPair* out);
+
+    int getFactor() const noexcept { return factor; }
+
+    /** Input frames each output frame depends on (the history is one less). */
+    uint32_t getTapsPerPhase() const noexcept { return tapsPerPhase; }
+
+private:
+    int factor = 1;
+    uint32_t tapsPerPhase = 0;
+
+    // Phase r at [r * tapsPerPhase, (r + 1) * tapsPerPhase): factor * h[r + j * factor]
+    // in reverse order (oldest input first), zero-padded to tapsPerPhase.
+    std::vector<double> phases;
+
+    // The last tapsPerPhase - 1 input frames, followed by the current block.
+    PairBuffer work;
+};
