@@ -1,3 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-TEST (Sanity, Uuid) { EXPECT_EQ (juce::Uuid().toString().length(), 32); }
+TEST (Sanity, Uuid)
+{
+    EXPECT_EQ (juce::Uuid().toString().length(), 32);
+}
