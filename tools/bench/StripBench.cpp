@@ -213,6 +213,13 @@ void CopiesOnly (benchmark::State& bm)
     runSeconds (
         bm, [] (Strip&) {}, [] (Strip&, StereoPair*, uint32_t) {});
 }
+// The value text of the longest release counts frames one by one: its cost
+// grows with the processing rate (argument, Hz).
+void LongestReleaseText (benchmark::State& bm)
+{
+    for (auto _ : bm)
+        benchmark::DoNotOptimize (CompressorKernel::releaseTimeMs (1.0, (double)bm.range (0)));
+}
 } // namespace
 
 BENCHMARK (StripDefaults)->Unit (benchmark::kMillisecond);
@@ -223,5 +230,6 @@ BENCHMARK (ColourOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (SaturationOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (FiveBandsOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (CopiesOnly)->Unit (benchmark::kMillisecond);
+BENCHMARK (LongestReleaseText)->Arg (44100)->Arg (2822400)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
