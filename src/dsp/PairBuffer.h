@@ -17,7 +17,7 @@ class PairBuffer
 public:
     PairBuffer() = default;
     explicit PairBuffer (uint32_t frames) { setSize (frames); }
-    ~PairBuffer() { std::free (data); }
+    ~PairBuffer() { release (data); }
 
     PairBuffer (const PairBuffer&) = delete;
     PairBuffer& operator= (const PairBuffer&) = delete;
@@ -36,17 +36,15 @@ public:
         if (frames <= capacity)
             return;
 
-        auto* grown = static_cast<StereoPair*> (std::aligned_alloc (16, sizeof (StereoPair) * frames));
-
-        if (grown == nullptr)
-            throw std::bad_alloc();
+        // Through operator new, so allocation checks in tests see it.
+        auto* grown = static_cast<StereoPair*> (::operator new (sizeof (StereoPair) * frames, std::align_val_t (16)));
 
         std::memset (static_cast<void*> (grown), 0, sizeof (StereoPair) * frames);
 
         if (data != nullptr)
             std::memcpy (static_cast<void*> (grown), data, sizeof (StereoPair) * size);
 
-        std::free (data);
+        release (data);
         data = grown;
         capacity = frames;
     }
@@ -76,6 +74,12 @@ public:
     const StereoPair& operator[] (uint32_t i) const noexcept { return data[i]; }
 
 private:
+    static void release (StereoPair* pairs) noexcept
+    {
+        if (pairs != nullptr)
+            ::operator delete (pairs, std::align_val_t (16));
+    }
+
     uint32_t size = 0;
     uint32_t capacity = 0;
     StereoPair* data = nullptr;

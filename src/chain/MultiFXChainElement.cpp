@@ -1,0 +1,314 @@
+#include "chain/MultiFXChainElement.h"
+
+#include "model/ZELKHistory.h"
+#include "product/Translate.h"
+
+MultiFXChainElement::MultiFXChainElement (int stateCount) : numStatePairs (juce::jmax (0, stateCount))
+{
+    renderers.add (new MultiOverSampler::Renderer (&realtimeSampler));
+    statePairs.setSize ((uint32_t)numStatePairs);
+
+    realtimeSampler.setName ("realtime oversampling");
+    offlineSampler.setName ("offline oversampling");
+    offlineSampler.setXmlPrefix ("offline");
+    offlineSampler.linkTo (&realtimeSampler);
+
+    auto& translate = *Translate::getInstance();
+    dry.setDisplayName ("dry through");
+    dry.setDescription (translate.translate ("shared", "dryThrough"));
+    dry.setIconName ("dry");
+    mono.setDisplayName ("signal is mono");
+    mono.setDescription (translate.translate ("shared", "signalIsMono"));
+
+    for (auto* broadcaster : std::initializer_list<juce::ChangeBroadcaster*> { &dry, &mono, &parameters })
+        broadcaster->addChangeListener (&changeRelay);
+
+    setNumChannels (2, 2);
+
+    // Starts offline and switches, so that it listens to the real-time
+    // oversampler only.
+    setOffline (false);
+}
+
+MultiFXChainElement::~MultiFXChainElement()
+{
+    masterReference.clear();
+    realtimeSampler.removeListener (this);
+    offlineSampler.removeListener (this);
+    renderers.clear();
+
+    for (auto* broadcaster : std::initializer_list<juce::ChangeBroadcaster*> { &dry, &mono, &parameters })
+        broadcaster->removeChangeListener (&changeRelay);
+}
+
+//==============================================================================
+void MultiFXChainElement::passModulationInfo()
+{
+    for (int i = parameters.getNumParameters(); --i >= 0;)
+        if (auto* p = parameters.getParameter (i))
+            p->setInfo (this);
+}
+
+void MultiFXChainElement::setHistory (ZELKHistory* history) { AudioItem::setHistory (history); }
+
+int MultiFXChainElement::getLatency() const { return getActiveSampler().getLatency(); }
+
+juce::Array<Parameter*> MultiFXChainElement::getMainParameters()
+{
+    auto all = getEditorParameters();
+    all.removeRange (5, all.size());
+    return all;
+}
+
+juce::Array<Parameter*> MultiFXChainElement::getEditorParameters() { return parameters.copyParameters(); }
+
+void MultiFXChainElement::notifyLatencyListeners()
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (auto* l = listeners[i])
+            l->elementLatencyChanged (this);
+}
+
+void MultiFXChainElement::setNumChannels (int inputs, int outputs)
+{
+    numInputs = juce::jmax (0, inputs);
+    numOutputs = juce::jmax (0, outputs);
+}
+
+juce::String MultiFXChainElement::getPropertiesTitle()
+{
+    if (auto* maker = getFactory())
+        return maker->getName();
+
+    return getName();
+}
+
+juce::String MultiFXChainElement::getIconName() const
+{
+    if (auto* maker = getFactory())
+        return maker->getIconName();
+
+    return "star";
+}
+
+void MultiFXChainElement::setUndoManager (juce::UndoManager* undoManager)
+{
+    AudioItem::setUndoManager (undoManager);
+
+    auto* history = dynamic_cast<ZELKHistory*> (undoManager);
+
+    for (int i = parameters.getNumParameters(); --i >= 0;)
+        parameters.getParameter (i)->setHistory (history);
+}
+
+//==============================================================================
+void MultiFXChainElement::prepare (double newSampleRate, int blockSize)
+{
+    sampleRate = newSampleRate;
+    statePairs.setSize ((uint32_t)numStatePairs);
+    clearStatePairs (statePairs);
+    prepareBuffers (blockSize);
+}
+
+void MultiFXChainElement::prepareBuffers (int blockSize)
+{
+    const auto channels = juce::jmax (numInputs, numOutputs);
+    auto& active = getActiveSampler();
+
+    // New renderers follow the active oversampler: one bound to the idle one
+    // would produce a rate the effect was never told.
+    while (renderers.size() < channels)
+        renderers.add (new MultiOverSampler::Renderer (&active));
+
+    while (inputBuffers.size() < channels)
+        inputBuffers.add (new PairBuffer());
+
+    while (oversampledBuffers.size() < channels)
+        oversampledBuffers.add (new PairBuffer());
+
+    realtimeSampler.setHostRate (sampleRate);
+    offlineSampler.setHostRate (sampleRate);
+
+    // The host's block size is a hint; sizing for it here keeps the first
+    // blocks from growing buffers on the audio thread.
+    if (blockSize > 0)
+    {
+        const auto maxFactor = (uint32_t)juce::jmax (realtimeSampler.getFactor(), offlineSampler.getFactor());
+
+        for (auto* b : inputBuffers)
+            b->ensureCapacity ((uint32_t)blockSize);
+
+        for (auto* b : oversampledBuffers)
+            b->ensureCapacity ((uint32_t)blockSize * maxFactor);
+
+        dryBuffer.ensureCapacity ((uint32_t)blockSize * maxFactor);
+    }
+}
+
+void MultiFXChainElement::setOffline (bool shouldBeOffline)
+{
+    const juce::ScopedLock realtimeLock (realtimeSampler.getLock());
+    const juce::ScopedLock offlineLock (offlineSampler.getLock());
+
+    if (shouldBeOffline == offline)
+        return;
+
+    offline = shouldBeOffline;
+    auto& active = getActiveSampler();
+    auto& idle = offline ? realtimeSampler : offlineSampler;
+
+    for (auto* renderer : renderers)
+        renderer->followSampler (&active);
+
+    idle.removeListener (this);
+    active.addListener (this);
+    active.notifyListeners();
+}
+
+//==============================================================================
+void MultiFXChainElement::processPairs (PairBuffer&, PairBuffer&) {}
+
+void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
+{
+    if ((int)dryRing.getSize() != delay)
+    {
+        dryRing.setSize ((uint32_t)delay);
+        dryRing.clear();
+        ringPosition = 0;
+    }
+
+    if (delay <= 0)
+        return;
+
+    for (uint32_t n = 0; n < numFrames; ++n)
+    {
+        const auto delayed = dryRing[ringPosition];
+        dryRing[ringPosition] = dryBuffer[n];
+        dryBuffer[n] = delayed;
+
+        if (++ringPosition >= (uint32_t)delay)
+            ringPosition = 0;
+    }
+}
+
+void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    const juce::ScopedLock realtimeLock (realtimeSampler.getLock());
+    const juce::ScopedLock offlineLock (offlineSampler.getLock());
+
+    const auto numFrames = (uint32_t)buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    const int available = juce::jmin (renderers.size(), inputBuffers.size(), oversampledBuffers.size());
+
+    if (available == 0 || numChannels == 0)
+        return;
+
+    // Input: pairs of channels, or one channel in both lanes.
+    const int s = isStereoInput() ? 1 : 0;
+
+    for (int p = 0; p < available; ++p)
+    {
+        const int i = p * (s + 1);
+
+        if (i >= numInputs || i >= numChannels)
+            break;
+
+        auto& input = *inputBuffers.getUnchecked (p);
+        input.setSize (numFrames);
+
+        const float* first = buffer.getReadPointer (i);
+        const float* second = buffer.getReadPointer (juce::jmin (i + s, numChannels - 1));
+        auto* pairs = input.getData();
+
+        for (uint32_t n = 0; n < numFrames; ++n)
+            pairs[n] = Pairs::make ((double)second[n], (double)first[n]);
+
+        renderers.getUnchecked (p)->upsample (input, *oversampledBuffers.getUnchecked (p));
+    }
+
+    auto& processed = *oversampledBuffers.getUnchecked (0);
+    const auto processedFrames = processed.getSize();
+
+    // "dry" 0 costs nothing; NaN counts as not 0 and is never applied.
+    const double dryLevel = dry.getValue();
+    const bool withDry = dryLevel != 0.0;
+
+    if (withDry)
+    {
+        dryBuffer.setSize (processedFrames);
+
+        for (uint32_t n = 0; n < processedFrames; ++n)
+            dryBuffer[n] = processed[n] * dryLevel;
+    }
+
+    processPairs (processed, statePairs);
+
+    if (withDry)
+    {
+        delayDry (processedFrames, getDryDelay());
+
+        for (uint32_t n = 0; n < processedFrames; ++n)
+            processed[n] += dryBuffer[n];
+    }
+
+    // Output: lane 1 to the first channel, lane 0 to the second; a single
+    // output channel takes lane 0.
+    const int t = isStereoOutput() ? 1 : 0;
+
+    for (int p = 0; p < available; ++p)
+    {
+        const int j = p * (t + 1);
+
+        if (j >= numOutputs || j >= numChannels)
+            break;
+
+        auto& output = *inputBuffers.getUnchecked (p);
+        renderers.getUnchecked (p)->downsample (*oversampledBuffers.getUnchecked (p), output);
+
+        const auto frames = juce::jmin (numFrames, output.getSize());
+        const auto* pairs = output.getData();
+
+        if (t == 1 && j + 1 < numChannels)
+        {
+            float* left = buffer.getWritePointer (j);
+            float* right = buffer.getWritePointer (j + 1);
+
+            for (uint32_t n = 0; n < frames; ++n)
+            {
+                left[n] = (float)pairs[n][Pairs::leftLane];
+                right[n] = (float)pairs[n][Pairs::rightLane];
+            }
+        }
+        else
+        {
+            float* single = buffer.getWritePointer (j);
+
+            for (uint32_t n = 0; n < frames; ++n)
+                single[n] = (float)pairs[n][t == 1 ? Pairs::leftLane : Pairs::rightLane];
+        }
+    }
+}
+
+//==============================================================================
+void MultiFXChainElement::writeXmlAttributes (juce::XmlElement& element, int flags)
+{
+    if (auto* maker = getFactory())
+        element.setAttribute ("typename", maker->getName());
+
+    mono.writeParameterXml (element, flags);
+    dry.writeParameterXml (element, flags);
+    AudioItem::writeXmlAttributes (element, flags);
+    realtimeSampler.writeXml (element, flags);
+    offlineSampler.writeXml (element, flags);
+    parameters.writeXml (element, flags);
+}
+
+void MultiFXChainElement::readXmlAttributes (const juce::XmlElement& element, int flags, juce::UndoManager* undoManager)
+{
+    AudioItem::readXmlAttributes (element, flags, undoManager);
+    realtimeSampler.readXml (element, flags, undoManager);
+    offlineSampler.readXml (element, flags, undoManager);
+    mono.readParameterXml (element, flags, undoManager);
+    dry.readParameterXml (element, flags, undoManager);
+    parameters.readXml (element, flags, undoManager);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// The effect element: the unit of audio work the processor drives.
+//
+// Block road (audio thread, inside the frame's process lock; both
+// oversampler locks held, real-time first):
+//   host float channels -> input pairs (lane 1 = first channel, lane 0 =
+//   second; a mono host or "mono" on puts one channel in both lanes)
+//   -> upsample -> [dry copy scaled by "dry"] -> processPairs (pair 0 only)
+//   -> [+ delayed dry copy] -> downsample -> host channels (lane 1 to the
+//   first, lane 0 to the second; a mono output takes lane 0).
+// Buffers only grow, and only when a block is longer than any before, so in
+// steady state a block allocates nothing.
+
+#include "chain/AudioItem.h"
+#include "chain/ChangeTransporter.h"
+#include "dsp/MultiOverSampler.h"
+#include "dsp/PairBuffer.h"
+#include "layout/LayoutSlotSource.h"
+#include "model/PropertySource.h"
+#include "params/ModulationConnectionSource.h"
+#include "params/ModulationInfo.h"
+#include "params/OnOffParameter.h"
+#include "params/ParameterList.h"
+#include "params/PercentageParameter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class ZELKHistory;
+
+class MultiFXChainElement : public AudioItem,
+                            public ModulationInfo,
+                            public MultiOverSampler::Listener,
+                            public PropertySource,
+                            public LayoutSlotSource,
+                            public ModulationConnectionSource
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** The element's latency may have changed. */
+        virtual void elementLatencyChanged (MultiFXChainElement* element) = 0;
+    };
+
+    /** numStatePairs: the pairs of state the concrete effect keeps from block
+        to block (zeroed at every prepare). */
+    explicit MultiFXChainElement (int numStatePairs);
+    ~MultiFXChainElement() override;
+
+    static constexpr const char* xmlClassName = "MultiFXChainElement";
+    juce::String getXmlClassName() const override { return xmlClassName; }
+
+    void writeXmlAttributes (juce::XmlElement& element, int flags) override;
+    void readXmlAttributes (const juce::XmlElement& element, int flags, juce::UndoManager* undoManager) override;
+
+    //==========================================================================
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    /** Hands the element's modulation context to each of its targets. */
+    virtual void passModulationInfo();
+    void setHistory (ZELKHistory* history) override;
+    /** The active oversampler's latency, in host samples. */
+    virtual int getLatency() const;
+    /** The first five editor parameters. */
+    virtual juce::Array<Parameter*> getMainParameters();
+    /** The element's own editor; the editor work provides it. */
+    virtual std::unique_ptr<juce::Component> createEditor() { return nullptr; }
+    juce::StringArray getLayoutSlotNames() override { return { "waveView" }; }
+    virtual void sendChange() { sendChangeMessage(); }
+    /** Creates renderers and pair buffers for max (inputs, outputs) channels
+        and prepares both oversamplers (message thread; allocates). */
+    virtual void prepareBuffers (int blockSize = 0);
+    virtual juce::Array<void*> collectModulationConnections() { return {}; }
+    virtual void notifyLatencyListeners();
+    virtual void clearStatePairs (PairBuffer& state) { state.clear(); }
+    virtual bool isStereoInput() const { return numInputs % 2 == 0 && mono.getValue() == 0.0; }
+    virtual bool isStereoOutput() const { return numOutputs % 2 == 0; }
+    virtual void setNumChannels (int inputs, int outputs);
+    juce::String getPropertiesTitle() override;
+    /** The parameters the settings rows show: "mono", then "dry". */
+    virtual juce::Array<Parameter*> getPropertyParameters() { return { &mono, &dry }; }
+    /** Extra delay of the dry signal in oversampled frames (none here). */
+    virtual int getDryDelay() const { return 0; }
+    /** One host block; audio thread. */
+    virtual void processBlock (juce::AudioBuffer<float>& buffer);
+    virtual int getNumInputs() const { return numInputs; }
+    virtual int getNumOutputs() const { return numOutputs; }
+    /** The concrete effect: one block of pairs at the oversampled rate. */
+    virtual void processPairs (PairBuffer& pairs, PairBuffer& state);
+    /** Processing entries for plain two-channel and modulated blocks; only
+        modulation sources would use them, and this product has none. */
+    virtual void processStereo (juce::AudioBuffer<float>&) {}
+    virtual void processModulated (PairBuffer&, PairBuffer&, int) {}
+    virtual void processModulatedBlock (juce::AudioBuffer<float>&, int) {}
+    /** The parameters the editor and the host see (the list's contents). */
+    virtual juce::Array<Parameter*> getEditorParameters();
+    virtual ParameterList& getParameterGroup() { return parameters; }
+    /** The element's row in a chain view; the editor work provides it. */
+    virtual std::unique_ptr<juce::Component> createGUI() { return nullptr; }
+
+    //==========================================================================
+    void prepare (double sampleRate, int blockSize) override;
+    void release() override {}
+    void setUndoManager (juce::UndoManager* undoManager) override;
+    juce::String getIconName() const override;
+    bool canConnect (ModulationSource*, ModulationTarget*) override { return false; }
+
+    /** MultiOverSampler::Listener: the concrete effect takes its rate here. */
+    void rateChanged (double, double) override {}
+
+    /** Switches between the real-time and the offline oversampler, between
+        blocks (takes both oversampler locks). */
+    void setOffline (bool shouldBeOffline);
+    bool isOffline() const noexcept { return offline; }
+
+    void addListener (Listener* l) { listeners.addIfNotAlreadyThere (l); }
+    void removeListener (Listener* l) { listeners.removeAllInstancesOf (l); }
+
+    MultiOverSampler& getRealtimeSampler() noexcept { return realtimeSampler; }
+    MultiOverSampler& getOfflineSampler() noexcept { return offlineSampler; }
+    MultiOverSampler& getActiveSampler() noexcept { return offline ? offlineSampler : realtimeSampler; }
+    const MultiOverSampler& getActiveSampler() const noexcept { return offline ? offlineSampler : realtimeSampler; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    PairBuffer& getStatePairs() noexcept { return statePairs; }
+    ChangeTransporter& getChangeRelay() noexcept { return changeRelay; }
+
+    PercentageParameter dry { "dry", 0.0, 0.0, 1.0 };
+    OnOffParameter mono { "mono", false };
+    ParameterList parameters { "parameters" };
+
+private:
+    /** Moves the dry copy through the delay ring. */
+    void delayDry (uint32_t numFrames, int delay);
+
+    MultiOverSampler realtimeSampler { 48 }, offlineSampler { 48 };
+    bool offline = true;
+    juce::OwnedArray<MultiOverSampler::Renderer> renderers;
+    juce::OwnedArray<PairBuffer> inputBuffers, oversampledBuffers;
+    PairBuffer statePairs, dryBuffer, dryRing;
+    uint32_t ringPosition = 0;
+    int numStatePairs;
+    int numInputs = 2, numOutputs = 2;
+    double sampleRate = 44100.0;
+    juce::Array<Listener*> listeners;
+    ChangeTransporter changeRelay;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFXChainElement)
+    JUCE_DECLARE_NON_COPYABLE (MultiFXChainElement)
+};
