@@ -6,7 +6,7 @@
 MultiFXChainElement::MultiFXChainElement (int stateCount) : numStatePairs (juce::jmax (0, stateCount))
 {
     renderers.add (new MultiOverSampler::Renderer (&realtimeSampler));
-    statePairs.setSize ((uint32_t)numStatePairs);
+    statePairs.setSize ((uint32_t) numStatePairs);
 
     realtimeSampler.setName ("realtime oversampling");
     offlineSampler.setName ("offline oversampling");
@@ -105,9 +105,14 @@ void MultiFXChainElement::setUndoManager (juce::UndoManager* undoManager)
 void MultiFXChainElement::prepare (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
-    statePairs.setSize ((uint32_t)numStatePairs);
-    clearStatePairs (statePairs);
+    resetStatePairs();
     prepareBuffers (blockSize);
+}
+
+void MultiFXChainElement::resetStatePairs()
+{
+    statePairs.setSize ((uint32_t) numStatePairs);
+    clearStatePairs (statePairs);
 }
 
 void MultiFXChainElement::prepareBuffers (int blockSize)
@@ -133,15 +138,15 @@ void MultiFXChainElement::prepareBuffers (int blockSize)
     // blocks from growing buffers on the audio thread.
     if (blockSize > 0)
     {
-        const auto maxFactor = (uint32_t)juce::jmax (realtimeSampler.getFactor(), offlineSampler.getFactor());
+        const auto maxFactor = (uint32_t) juce::jmax (realtimeSampler.getFactor(), offlineSampler.getFactor());
 
         for (auto* b : inputBuffers)
-            b->ensureCapacity ((uint32_t)blockSize);
+            b->ensureCapacity ((uint32_t) blockSize);
 
         for (auto* b : oversampledBuffers)
-            b->ensureCapacity ((uint32_t)blockSize * maxFactor);
+            b->ensureCapacity ((uint32_t) blockSize * maxFactor);
 
-        dryBuffer.ensureCapacity ((uint32_t)blockSize * maxFactor);
+        dryBuffer.ensureCapacity ((uint32_t) blockSize * maxFactor);
     }
 }
 
@@ -170,9 +175,9 @@ void MultiFXChainElement::processPairs (PairBuffer&, PairBuffer&) {}
 
 void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
 {
-    if ((int)dryRing.getSize() != delay)
+    if ((int) dryRing.getSize() != delay)
     {
-        dryRing.setSize ((uint32_t)delay);
+        dryRing.setSize ((uint32_t) delay);
         dryRing.clear();
         ringPosition = 0;
     }
@@ -186,7 +191,7 @@ void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
         dryRing[ringPosition] = dryBuffer[n];
         dryBuffer[n] = delayed;
 
-        if (++ringPosition >= (uint32_t)delay)
+        if (++ringPosition >= (uint32_t) delay)
             ringPosition = 0;
     }
 }
@@ -196,7 +201,7 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
     const juce::ScopedLock realtimeLock (realtimeSampler.getLock());
     const juce::ScopedLock offlineLock (offlineSampler.getLock());
 
-    const auto numFrames = (uint32_t)buffer.getNumSamples();
+    const auto numFrames = (uint32_t) buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const int available = juce::jmin (renderers.size(), inputBuffers.size(), oversampledBuffers.size());
 
@@ -221,7 +226,7 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
         auto* pairs = input.getData();
 
         for (uint32_t n = 0; n < numFrames; ++n)
-            pairs[n] = Pairs::make ((double)second[n], (double)first[n]);
+            pairs[n] = Pairs::make ((double) second[n], (double) first[n]);
 
         renderers.getUnchecked (p)->upsample (input, *oversampledBuffers.getUnchecked (p));
     }
@@ -275,8 +280,8 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
 
             for (uint32_t n = 0; n < frames; ++n)
             {
-                left[n] = (float)pairs[n][Pairs::leftLane];
-                right[n] = (float)pairs[n][Pairs::rightLane];
+                left[n] = (float) pairs[n][Pairs::leftLane];
+                right[n] = (float) pairs[n][Pairs::rightLane];
             }
         }
         else
@@ -284,7 +289,7 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
             float* single = buffer.getWritePointer (j);
 
             for (uint32_t n = 0; n < frames; ++n)
-                single[n] = (float)pairs[n][t == 1 ? Pairs::leftLane : Pairs::rightLane];
+                single[n] = (float) pairs[n][t == 1 ? Pairs::leftLane : Pairs::rightLane];
         }
     }
 }

@@ -75,6 +75,10 @@ public:
     virtual juce::Array<void*> collectModulationConnections() { return {}; }
     virtual void notifyLatencyListeners();
     virtual void clearStatePairs (PairBuffer& state) { state.clear(); }
+    /** Sizes the state pairs and clears them (no allocation after the first
+        time); prepare does this, and owners of member elements call it to
+        reset a member without preparing its buffers and oversamplers. */
+    void resetStatePairs();
     virtual bool isStereoInput() const { return numInputs % 2 == 0 && mono.getValue() == 0.0; }
     virtual bool isStereoOutput() const { return numOutputs % 2 == 0; }
     virtual void setNumChannels (int inputs, int outputs);

@@ -1,0 +1,36 @@
+#include "dsp/EQBand.h"
+
+#include <cmath>
+
+EQBand::EQBand() : MultiFXChainElement (5)
+{
+    channel.setRecalculator (&coefficients);
+
+    parameters.addParameter (&coefficients.frequencyParameter);
+    parameters.addParameter (&coefficients.gainParameter);
+    parameters.addParameter (&coefficients.widthParameter);
+    parameters.addParameter (&coefficients.typeParameter);
+}
+
+EQBand::~EQBand()
+{
+    // The list holds members; it must not delete them.
+    parameters.clear();
+}
+
+void EQBand::Coefficients::recalculated() { band.targetChannel = (int) std::lround ((float) band.channel.getValue()); }
+
+void EQBand::rateChanged (double processingRate, double) { coefficients.setRate (processingRate); }
+
+void EQBand::processPairs (PairBuffer& pairs, PairBuffer& state)
+{
+    filter (pairs.getData(), pairs.getSize(), state.getData());
+}
+
+void EQBand::clearStatePairs (PairBuffer& state)
+{
+    state.clear();
+
+    if (state.getSize() > 4)
+        state[4] = Pairs::make (coefficients.frequencyParameter.getW0(), coefficients.getAmplitude());
+}
