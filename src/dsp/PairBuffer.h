@@ -21,6 +21,12 @@ public:
 
     PairBuffer (const PairBuffer&) = delete;
     PairBuffer& operator= (const PairBuffer&) = delete;
+    PairBuffer (PairBuffer&& other) noexcept { swapWith (other); }
+    PairBuffer& operator= (PairBuffer&& other) noexcept
+    {
+        swapWith (other);
+        return *this;
+    }
 
     /** Sets the frame count, growing the storage when needed (may allocate).
         Contents up to the old size are kept; new frames are zero. */
