@@ -204,6 +204,7 @@ private:
     juce::WeakReference<ParameterTextReader> textReader;
 
     friend class SimpleParameter;
+    friend class UndoableParameterChange;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Parameter)
     JUCE_DECLARE_NON_COPYABLE (Parameter)

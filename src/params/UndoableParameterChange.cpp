@@ -5,24 +5,18 @@ UndoableParameterChange::UndoableParameterChange (Parameter* p, double v) :
 {
 }
 
-bool UndoableParameterChange::perform()
+bool UndoableParameterChange::perform() { return apply (newValue); }
+
+bool UndoableParameterChange::undo() { return apply (oldValue); }
+
+bool UndoableParameterChange::apply (double v)
 {
     auto* p = parameter.get();
 
     if (p == nullptr)
         return false;
 
-    p->setValue (newValue, nullptr, {}, true);
-    return true;
-}
-
-bool UndoableParameterChange::undo()
-{
-    auto* p = parameter.get();
-
-    if (p == nullptr)
-        return false;
-
-    p->setValue (oldValue, nullptr, {}, true);
+    const juce::ScopedValueSetter<bool> exact (p->clampToRange, false);
+    p->setValue (v, nullptr, {}, true);
     return true;
 }
