@@ -15,15 +15,9 @@ ModulationConnection::~ModulationConnection()
         t->detachConnection (this);
 }
 
-ModulationSource* ModulationConnection::getSource() const
-{
-    return source.get();
-}
+ModulationSource* ModulationConnection::getSource() const { return source.get(); }
 
-ModulationTarget* ModulationConnection::getTarget() const
-{
-    return target.get();
-}
+ModulationTarget* ModulationConnection::getTarget() const { return target.get(); }
 
 std::unique_ptr<juce::XmlElement> ModulationConnection::createXml (int)
 {

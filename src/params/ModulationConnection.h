@@ -12,7 +12,8 @@ class ModulationTarget;
     history's trash. While a connection is in a list other than a trash, its
     target counts it among its modulations. Source and target are held
     weakly. */
-class ModulationConnection : public ListItem, public SimpleNamableObject
+class ModulationConnection : public ListItem,
+                             public SimpleNamableObject
 {
 public:
     ModulationConnection (ModulationSource* source, ModulationTarget* target, int index);

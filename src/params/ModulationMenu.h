@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "params/Parameter.h"
 
 class ModulationTarget;
 class ZELKHistory;
@@ -19,7 +19,7 @@ class ModulationMenu
 {
 public:
     /** Turns an icon name into a menu picture; without one, items carry none. */
-    using IconProvider = std::function<std::unique_ptr<juce::Drawable> (const juce::String& iconName)>;
+    using IconProvider = Parameter::MenuIconProvider;
 
     static constexpr int maxProviders = 9;
     static constexpr int maxSourcesPerProvider = 100;

@@ -81,10 +81,10 @@ bool ModulationTarget::canAcceptSources (const juce::Array<ModulationSource*>& s
     {
         const auto accepted = canAcceptSource (sources.getUnchecked (i));
 
-        if (all && !accepted)
+        if (all && ! accepted)
             return false;
 
-        if (!all && accepted)
+        if (! all && accepted)
             return true;
     }
 
@@ -108,7 +108,7 @@ bool ModulationTarget::addModulation (ModulationSource* source, int index, juce:
         return false;
     }
 
-    if (!connectionSource->canConnect (source, this))
+    if (! connectionSource->canConnect (source, this))
         return false;
 
     auto* history = dynamic_cast<ZELKHistory*> (undoManager);

@@ -22,7 +22,9 @@ class ModulationSource;
 
     Connections are changed on the message thread under the process lock
     (the element's block processing reads them). */
-class ModulationTarget : public ModulationNode, public virtual XmlAble, public ModulationInfo
+class ModulationTarget : public ModulationNode,
+                         public virtual XmlAble,
+                         public ModulationInfo
 {
 public:
     /** Told after every value change made with modulation notification. */
@@ -102,8 +104,8 @@ private:
 
     juce::Array<ModulationConnection*> modulations;
     juce::Array<Notified*> notifyList;
-    std::atomic<float> modulationBase {0.0f};
-    juce::Range<float> amountRange {-1.0f, 1.0f};
+    std::atomic<float> modulationBase { 0.0f };
+    juce::Range<float> amountRange { -1.0f, 1.0f };
     float depth = 1.0f;
     bool additive = true;
     bool additiveCompanion = true;

@@ -46,7 +46,7 @@ void ParameterList::readXml (const juce::XmlElement& parent, int flags, juce::Un
 
     for (auto* child : parent.getChildWithTagNameIterator ("parameters"))
     {
-        if (!child->hasAttribute ("name") || child->getStringAttribute ("name") == getName())
+        if (! child->hasAttribute ("name") || child->getStringAttribute ("name") == getName())
         {
             source = child;
             break;

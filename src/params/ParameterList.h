@@ -16,7 +16,9 @@ class Parameter;
     Filled on the message thread while its owner is built and not changed
     afterwards, so any thread may read it without a lock. It sends a change
     message only when parameters are added. */
-class ParameterList : public juce::ChangeListener, public ParameterSource, public SimpleNamableObject
+class ParameterList : public juce::ChangeListener,
+                      public ParameterSource,
+                      public SimpleNamableObject
 {
 public:
     explicit ParameterList (const juce::String& name = {});
@@ -56,7 +58,7 @@ public:
 private:
     juce::Array<Parameter*> parameters;
     juce::StringArray keys;
-    juce::HashMap<juce::String, Parameter*> byKey {101};
+    juce::HashMap<juce::String, Parameter*> byKey { 101 };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterList)
 };

@@ -5,15 +5,9 @@ UndoableParameterChange::UndoableParameterChange (Parameter* p, double v) :
 {
 }
 
-bool UndoableParameterChange::perform()
-{
-    return apply (newValue);
-}
+bool UndoableParameterChange::perform() { return apply (newValue); }
 
-bool UndoableParameterChange::undo()
-{
-    return apply (oldValue);
-}
+bool UndoableParameterChange::undo() { return apply (oldValue); }
 
 bool UndoableParameterChange::apply (double v)
 {

@@ -46,10 +46,10 @@ struct Fixture
     }
 
     juce::CriticalSection processLock;
-    ZELKHistory history {&processLock};
-    TestContext context {"lfos", 2};
-    TestSourceFactory factory {context};
-    SimpleParameter target {"cutoff", 0.0, 10.0, 1.0};
+    ZELKHistory history { &processLock };
+    TestContext context { "lfos", 2 };
+    TestSourceFactory factory { context };
+    SimpleParameter target { "cutoff", 0.0, 10.0, 1.0 };
 };
 } // namespace
 
@@ -126,7 +126,7 @@ TEST (ModulationMenu, OtherIdsAreLeftToTheOptions)
 {
     Fixture f;
 
-    for (const int id : {0, 1, 99, 102, 199, 300, 3000})
+    for (const int id : { 0, 1, 99, 102, 199, 300, 3000 })
         EXPECT_EQ (ModulationMenu::handleChosenId (f.target, id, &f.history, f.processLock),
                    ModulationMenu::Outcome::notModulation)
             << id;
@@ -137,7 +137,9 @@ TEST (ModulationMenu, OtherIdsAreLeftToTheOptions)
 
 TEST (ModulationMenu, ControlUsesTheHistoryAndLockAboveIt)
 {
-    struct Editor : juce::Component, LockSource, HistorySource
+    struct Editor : juce::Component,
+                    LockSource,
+                    HistorySource
     {
         juce::CriticalSection& getLock() override { return lock; }
         ZELKHistory* getHistory() override { return history; }

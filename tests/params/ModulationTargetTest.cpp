@@ -14,8 +14,8 @@ struct Fixture
     }
 
     ZELKHistory history;
-    TestContext context {"lfos", 3};
-    SimpleParameter target {"cutoff", 0.0, 10.0, 1.0};
+    TestContext context { "lfos", 3 };
+    SimpleParameter target { "cutoff", 0.0, 10.0, 1.0 };
     TestSource* source (int i) { return context.sources[i]; }
 };
 
@@ -45,7 +45,7 @@ TEST (ModulationTarget, EveryWrittenParameterHasAnEmptyModulationsChild)
     Fixture f; // a context with sources, but nothing connected
     SimpleParameter plain ("gain", 0.0, 1.0, 0.5);
 
-    for (auto* p : {&plain, static_cast<SimpleParameter*> (&f.target)})
+    for (auto* p : { &plain, static_cast<SimpleParameter*> (&f.target) })
     {
         juce::XmlElement parent ("parent");
         p->writeXml (parent, 0);
@@ -63,17 +63,17 @@ TEST (ModulationTarget, EveryWrittenParameterHasAnEmptyModulationsChild)
 
 TEST (ModulationTarget, StoredConnectionsWithoutProvidersConnectNothing)
 {
-    for (const int flags : {0, 1})
+    for (const int flags : { 0, 1 })
     {
         TestContext context ("lfos", 1);
         const auto existingId = context.sources[0]->getSourceId();
-        auto document = storedParameter ({existingId.toRawUTF8(), "0123"});
+        auto document = storedParameter ({ existingId.toRawUTF8(), "0123" });
 
         // No context at all, and a context without providers.
         SimpleParameter bare ("cutoff", 0.0, 10.0, 1.0), contextOnly ("cutoff", 0.0, 10.0, 1.0);
         contextOnly.setContext (&context);
 
-        for (auto* p : {&bare, &contextOnly})
+        for (auto* p : { &bare, &contextOnly })
         {
             p->readXml (*document, flags, nullptr);
             EXPECT_EQ (p->getValue(), 7.0);
@@ -108,7 +108,7 @@ TEST (ModulationTarget, ConnectionsRoundTripThroughTheModulationsElement)
     EXPECT_EQ (f.context.getConnections().getNumItems(), 2);
 
     // A preset brings its own sources: they are made anew.
-    auto preset = storedParameter ({"unknown id"});
+    auto preset = storedParameter ({ "unknown id" });
     f.target.readXml (*preset, 1, nullptr);
     ASSERT_EQ (f.context.sources.size(), 4);
     EXPECT_EQ (f.context.sources[3]->getName(), "from preset");
@@ -123,7 +123,7 @@ TEST (ModulationTarget, AddModulationIsUndoableAndKeepsTheConnection)
     ASSERT_TRUE (f.target.addModulation (f.source (1), 0, &f.history));
     auto* connection = f.target.findConnection (f.source (1), -1);
     ASSERT_NE (connection, nullptr);
-    EXPECT_EQ (f.target.getModulations(), juce::Array<ModulationConnection*> ({connection}));
+    EXPECT_EQ (f.target.getModulations(), juce::Array<ModulationConnection*> ({ connection }));
 
     // The same pair at the same index is not connected twice.
     EXPECT_FALSE (f.target.addModulation (f.source (1), 0, &f.history));
@@ -179,8 +179,9 @@ TEST (ModulationTarget, AcceptingSources)
         bool all, expected;
     };
 
-    for (const auto& c : {Case {{}, true, true}, Case {{}, false, false}, Case {{ok, blocked}, true, false},
-                          Case {{ok, blocked}, false, true}, Case {{ok}, true, true}, Case {{blocked}, false, false}})
+    for (const auto& c :
+         { Case { {}, true, true }, Case { {}, false, false }, Case { { ok, blocked }, true, false },
+           Case { { ok, blocked }, false, true }, Case { { ok }, true, true }, Case { { blocked }, false, false } })
         EXPECT_EQ (f.target.canAcceptSources (c.sources, c.all), c.expected)
             << c.sources.size() << " sources, all " << c.all;
 

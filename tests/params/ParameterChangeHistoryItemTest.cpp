@@ -50,7 +50,7 @@ TEST (ParameterChangeHistoryItem, EmptyDescriptionJoinsTheCurrentTransaction)
     SimpleParameter a ("a", 0.0, 1.0, 0.0), b ("b", 0.0, 1.0, 0.0);
 
     history.beginNewTransaction ("knob");
-    for (auto* p : {&a, &b})
+    for (auto* p : { &a, &b })
     {
         p->beginChange();
         p->dragBy (1, 0.25);
@@ -67,7 +67,8 @@ TEST (ParameterChangeHistoryItem, EmptyDescriptionJoinsTheCurrentTransaction)
 TEST (ParameterChangeHistoryItem, ValueChangeRunsRecalculatorThenUndoThenListeners)
 {
     // Each observer notes whether the undo step already exists when it runs.
-    struct Observer : ParamaterRecalculator, Parameter::Listener
+    struct Observer : ParamaterRecalculator,
+                      Parameter::Listener
     {
         explicit Observer (ZELKHistory& h) : history (h) {}
         void recalculate (Parameter*) override { order.add ("recalculate " + juce::String ((int)history.canUndo())); }

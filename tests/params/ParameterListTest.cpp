@@ -12,7 +12,7 @@ struct CountingList : ParameterList
 {
     explicit CountingList (const juce::String& name) : ParameterList (name)
     {
-        for (auto n : {"a", "b", "c"})
+        for (auto n : { "a", "b", "c" })
             addParameter (new SimpleParameter (n, 0.0, 10.0, 1.0));
     }
 
@@ -66,10 +66,10 @@ TEST (ParameterList, ChoosesTheParametersElementByName)
     };
 
     const Case cases[] = {
-        {{"x", "y"}, 2.0},     // the one named after the list
-        {{nullptr, "y"}, 1.0}, // an unnamed one serves every list
-        {{"y", nullptr}, 1.0}, // unless a named one comes first
-        {{"x"}, 9.0},          // none fits: the parent itself
+        { { "x", "y" }, 2.0 },     // the one named after the list
+        { { nullptr, "y" }, 1.0 }, // an unnamed one serves every list
+        { { "y", nullptr }, 1.0 }, // unless a named one comes first
+        { { "x" }, 9.0 },          // none fits: the parent itself
     };
 
     for (const auto& c : cases)
@@ -118,7 +118,7 @@ TEST (ParameterList, KeysMapToTheLaterParameter)
     EXPECT_EQ (list.getParameter (0), named);
     EXPECT_EQ (list.getKey (0), "shown");
     EXPECT_EQ (list.getKey (2), "gain");
-    EXPECT_EQ (list.copyParameters(), juce::Array<Parameter*> ({named, first, second}));
+    EXPECT_EQ (list.copyParameters(), juce::Array<Parameter*> ({ named, first, second }));
     EXPECT_EQ (changes.dispatch(), 1); // coalesced: adding sends change messages
 }
 
@@ -162,7 +162,7 @@ TEST (ParameterList, DestructionDeletesItsParameters)
     juce::StringArray journal;
     {
         ParameterList list ("owner");
-        for (auto n : {"a", "b", "c"})
+        for (auto n : { "a", "b", "c" })
             list.addParameter (new Watched (n, journal));
     }
     EXPECT_EQ (journal.joinIntoString (","), "c,b,a");

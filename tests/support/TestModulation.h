@@ -68,7 +68,7 @@ public:
         return addSource (element.getStringAttribute ("name"));
     }
 
-    bool canConnect (ModulationSource* source, ModulationTarget*) override { return !blocked.contains (source); }
+    bool canConnect (ModulationSource* source, ModulationTarget*) override { return ! blocked.contains (source); }
 
     juce::String providerName;
     juce::OwnedArray<TestSource> sources;
