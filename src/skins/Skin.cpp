@@ -200,7 +200,7 @@ void Skin::Loader::run()
     // through rounding, and reaches it exactly with the last picture.
     auto pictureLoaded = [&]
     {
-        progress = (double)++loaded / (double)pictures;
+        progress = (double) ++loaded / (double) pictures;
         sendChangeMessage();
     };
 

@@ -1,18 +1,19 @@
 #include "skins/ZELKSkin.h"
 
+#include "params/ParameterSource.h"
 #include "skins/ZELKSkinComp.h"
 
 ZELKSkin::ZELKSkin() { getShowParameterReadouts() = false; }
 
 std::unique_ptr<SkinComp> ZELKSkin::createComp() { return std::make_unique<ZELKSkinComp> (*this); }
 
-void ZELKSkin::bindParameters (const juce::Array<Parameter*>& parameters)
+void ZELKSkin::bindParameters (const ParameterSource& parameters)
 {
     auto& ownComps = getComps();
 
-    for (int i = parameters.size(); --i >= 0;)
+    for (int i = parameters.getNumParameters(); --i >= 0;)
     {
-        auto* parameter = parameters.getUnchecked (i);
+        auto* parameter = parameters.getParameter (i);
 
         if (parameter == nullptr)
             continue;

@@ -67,8 +67,8 @@ TEST (SkinComp, ReadsEveryAttributeAndDefaultsTheMissingOnes)
     EXPECT_EQ (full.getClip(), 1);
     EXPECT_EQ (full.getRange(), juce::Range<int> (1, 9));
     EXPECT_EQ (full.getNumSteps(), 8);
-    EXPECT_EQ ((double)full.getSensitivity().getValue(), 250.0);
-    EXPECT_EQ ((double)full.getGradient().getValue(), 0.25);
+    EXPECT_EQ ((double) full.getSensitivity().getValue(), 250.0);
+    EXPECT_EQ ((double) full.getGradient().getValue(), 0.25);
     EXPECT_EQ (full.getTitle(), "Drive");
     EXPECT_EQ (full.getHelp(), "How hard");
     EXPECT_EQ (full.getParameterIndex(), 7);
@@ -84,8 +84,8 @@ TEST (SkinComp, ReadsEveryAttributeAndDefaultsTheMissingOnes)
     EXPECT_EQ (empty.getType(), 0);
     EXPECT_EQ (empty.getClip(), 0);
     EXPECT_EQ (empty.getRange(), juce::Range<int> (0, 0));
-    EXPECT_EQ ((double)empty.getSensitivity().getValue(), 100.0);
-    EXPECT_EQ ((double)empty.getGradient().getValue(), 0.0);
+    EXPECT_EQ ((double) empty.getSensitivity().getValue(), 100.0);
+    EXPECT_EQ ((double) empty.getGradient().getValue(), 0.0);
     EXPECT_EQ (empty.getParameterIndex(), 2);
 }
 

@@ -59,7 +59,7 @@ TEST_F (SkinFolder, LoadsTheDescriptionAndDecodesPicturesOnlyFromItsFolder)
     EXPECT_EQ (skin.getFile(), description);
     EXPECT_EQ (skin.getName(), "plain");
     EXPECT_EQ (skin.getBounds().getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
-    EXPECT_EQ ((double)skin.getScreenRatio().getValue(), 0.5);
+    EXPECT_EQ ((double) skin.getScreenRatio().getValue(), 0.5);
     EXPECT_EQ (compNames().joinIntoString (","), "a,b,c,broken,../outside");
 
     ASSERT_TRUE (TestSkins::waitForPictures (skin));
@@ -261,7 +261,7 @@ TEST (Skin, OffersScaleResetAndReadoutsInTheSettings)
     ASSERT_NE (readouts, nullptr);
     EXPECT_FALSE (readouts->getState());
     readouts->setState (true);
-    EXPECT_TRUE ((bool)skin.getShowParameterReadouts().getValue());
+    EXPECT_TRUE ((bool) skin.getShowParameterReadouts().getValue());
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include "skins/ZELKSkin.h"
+#include "params/ParameterList.h"
 #include "params/SimpleParameter.h"
 #include "skins/ZELKSkinComp.h"
 #include "support/ChangeCounter.h"
@@ -19,14 +20,21 @@ struct BoundSkin : ::testing::Test
                                            "<k id='other'/>"
                                            "<k id='gain' title='Gain' help='Output level'/>"
                                            "</comps></skin>"));
-        skin.bindParameters ({ &gain, &drive, &lonely });
+        // The parameters live in the fixture; the list only lends them.
+        for (auto* p : { &gain, &drive, &lonely })
+            effectParameters.addParameter (p, p->getName());
+
+        skin.bindParameters (effectParameters);
     }
+
+    void TearDown() override { effectParameters.clear(); }
 
     ZELKSkinComp& comp (int index) { return dynamic_cast<ZELKSkinComp&> (*skin.getComps().getTypedItem (index)); }
 
     SimpleParameter gain { "gain", 0.0, 10.0, 5.0 };
     SimpleParameter drive { "drive", -1.0, 1.0, 0.0 };
     SimpleParameter lonely { "lonely", 0.0, 1.0, 0.0 };
+    ParameterList effectParameters;
     ZELKSkin skin;
 };
 } // namespace
@@ -44,7 +52,7 @@ TEST_F (BoundSkin, BindsByNameAndHandsOverTitleAndHelp)
     EXPECT_EQ (drive.getDisplayName(), "Drive");
     EXPECT_EQ (drive.getDescription(), "How hard it pushes");
     EXPECT_EQ (lonely.getDisplayName(), "lonely");
-    EXPECT_FALSE ((bool)skin.getShowParameterReadouts().getValue());
+    EXPECT_FALSE ((bool) skin.getShowParameterReadouts().getValue());
 }
 
 TEST_F (BoundSkin, BoundCompShowsAndSetsItsParameter)
