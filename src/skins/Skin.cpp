@@ -1,0 +1,235 @@
+#include "skins/Skin.h"
+
+#include "model/XmlText.h"
+#include "model/ZELKHistory.h"
+
+#include <cmath>
+
+namespace
+{
+juce::Rectangle<int> mainDisplayUsableArea()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea;
+
+    return {};
+}
+} // namespace
+
+Skin::Skin() : loader (std::make_unique<Loader> (*this)) {}
+
+Skin::~Skin()
+{
+    loader->stop();
+    masterReference.clear();
+    comps.deleteAllItems();
+}
+
+void Skin::loadFromFile (const juce::File& descriptionFile)
+{
+    auto root = juce::XmlDocument::parse (descriptionFile);
+
+    if (root == nullptr)
+        return;
+
+    // The loader reads the file's folder: it must not be running while the
+    // file changes.
+    loader->stop();
+    file = descriptionFile;
+    loadFromXml (*root);
+}
+
+void Skin::loadFromXml (const juce::XmlElement& root)
+{
+    clear();
+
+    setName (root.getStringAttribute ("name"));
+    screenRatio = XmlText::getFiniteDouble (root, "screenRatio", defaultScreenRatio);
+    bounds.setBounds (BoundsDriver::parseRectangle (root.getStringAttribute ("bounds")));
+
+    {
+        const juce::ScopedLock sl (pictureLock);
+        backgroundImage = {};
+    }
+
+    if (auto* compsElement = root.getChildByName ("comps"))
+    {
+        for (auto* element : compsElement->getChildIterator())
+        {
+            if (element->isTextElement())
+                continue;
+
+            auto comp = createComp();
+            auto* added = comp.get();
+            comps.insertItem (comp.release(), -1);
+            added->loadFromXml (*element);
+        }
+    }
+
+    setScale (fitScale(), true);
+    loader->start();
+}
+
+void Skin::clear()
+{
+    loader->reset();
+
+    // Moving the comps undoably into the trash of a history that dies right
+    // here deletes them without a trace in the edit history.
+    {
+        ZELKHistory throwAway;
+
+        while (comps.getNumItems() > 0)
+            comps.getLastItem()->moveTo (&throwAway.getTrash(), -1, true, &throwAway);
+    }
+
+    sendChangeMessage();
+}
+
+std::unique_ptr<SkinComp> Skin::createComp() { return std::make_unique<SkinComp> (*this); }
+
+double Skin::fitScale() const
+{
+    const auto area = usableArea != nullptr ? usableArea() : mainDisplayUsableArea();
+    const double ratio = screenRatio.getValue();
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (area.isEmpty() || width <= 0 || height <= 0)
+        return 1.0;
+
+    const auto fitWidth = std::trunc (ratio * area.getWidth()) / width;
+    const auto fitHeight = std::trunc (ratio * area.getHeight()) / height;
+    return juce::jmin (fitWidth, fitHeight);
+}
+
+void Skin::setScale (double newScale, bool notifySynchronously)
+{
+    if (std::isnan (newScale) || newScale == getScale())
+        return;
+
+    scale = juce::jlimit (minimumScale, maximumScale, newScale);
+
+    if (notifySynchronously)
+        sendChangeMessage();
+
+    notifyComps (notifySynchronously);
+}
+
+double Skin::getScale() const { return scale.getValue(); }
+
+void Skin::notifyComps (bool synchronously)
+{
+    for (int i = comps.getNumItems(); --i >= 0;)
+    {
+        auto* comp = comps.getTypedItem (i);
+
+        if (synchronously)
+            comp->sendSynchronousChangeMessage();
+        else
+            comp->sendChangeMessage();
+    }
+}
+
+juce::Image Skin::getBackgroundImage()
+{
+    const juce::ScopedLock sl (pictureLock);
+
+    if (! backgroundImage.isValid())
+        backgroundImage = loadPicture ("background");
+
+    return backgroundImage;
+}
+
+void Skin::setUsableAreaSource (UsableAreaSource source) { usableArea = std::move (source); }
+
+juce::Image Skin::loadPicture (const juce::String& baseName) const
+{
+    if (file == juce::File() || baseName.isEmpty())
+        return {};
+
+    const auto folder = file.getParentDirectory();
+    const auto picture = folder.getChildFile (baseName + ".jpg");
+
+    // A name such as "../x" or "/x" would reach outside the skin's folder.
+    if (picture.getParentDirectory() != folder || ! picture.existsAsFile())
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (picture);
+}
+
+juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()
+{
+    return { new juce::SliderPropertyComponent (scale, "scale", 0.1, 10.0, 0.0), new ResetSizeButton (*this),
+             new juce::BooleanPropertyComponent (showParameterReadouts, "show parameter readouts", "visible") };
+}
+
+//==============================================================================
+Skin::Loader::Loader (Skin& owner) : juce::Thread ("skinloader"), skin (owner) {}
+
+Skin::Loader::~Loader() { stop(); }
+
+void Skin::Loader::start()
+{
+    stop();
+
+    compsToLoad = skin.getComps().getItems();
+    progress = 0.0;
+    startThread();
+}
+
+void Skin::Loader::stop()
+{
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+}
+
+void Skin::Loader::reset()
+{
+    stop();
+    compsToLoad.clear();
+    progress = 0.0;
+}
+
+void Skin::Loader::run()
+{
+    const auto pictures = compsToLoad.size() + 1;
+    int loaded = 0;
+
+    // Progress is counted rather than summed, so it cannot reach 1.0 early
+    // through rounding, and reaches it exactly with the last picture.
+    auto pictureLoaded = [&]
+    {
+        progress = (double) ++loaded / (double) pictures;
+        sendChangeMessage();
+    };
+
+    if (threadShouldExit())
+        return;
+
+    skin.getBackgroundImage();
+    pictureLoaded();
+
+    for (int i = compsToLoad.size(); --i >= 0;)
+    {
+        if (threadShouldExit())
+            return;
+
+        compsToLoad.getUnchecked (i)->getImage();
+        pictureLoaded();
+    }
+
+    progress = 1.0;
+}
+
+//==============================================================================
+Skin::ResetSizeButton::ResetSizeButton (Skin& owner) :
+    juce::ButtonPropertyComponent ("reset ui size", false), skin (&owner)
+{
+}
+
+void Skin::ResetSizeButton::buttonClicked()
+{
+    if (auto* s = skin.get())
+        s->setScale (s->fitScale(), true);
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "model/OwnedList.h"
+#include "model/PropertySource.h"
+#include "model/SimpleNamableObject.h"
+#include "skins/BoundsDriver.h"
+#include "skins/SkinComp.h"
+
+#include <atomic>
+#include <functional>
+
+/** The editor's look: a folder holding a description "skin.zelkskin", the
+    picture "background.jpg" and one picture strip per comp, "<comp id>.jpg".
+
+    The description's root (whatever its tag) carries "name", "screenRatio"
+    (the share of the main display the fitted editor may take per axis,
+    default 0.5) and "bounds" (the design rectangle: its size is the editor's
+    unscaled size, its origin the point comp areas are measured from). The
+    comps are the children of its first "comps" element, in document order.
+
+    Loading a description replaces every comp, refits the scale to the screen
+    and starts the Loader, which decodes the pictures on a background thread;
+    its progress is exactly 1.0 only once every picture is in, and views draw
+    pictures only then, so they never read one the loader is writing.
+    Pictures are looked up only in the folder of the description; a missing
+    or broken picture stays empty. Nothing is thrown or logged.
+
+    The skin also owns the editor's zoom factor (`scale`) and the switch that
+    shows parameter readouts, and offers both in the settings panel. Message
+    thread, except what the Loader calls. */
+class Skin : public SimpleNamableObject,
+             public PropertySource
+{
+public:
+    class Loader;
+    class ResetSizeButton;
+
+    /** The usable area (without menu bar and dock) of the main display, in
+        logical pixels; empty when there is no display. */
+    using UsableAreaSource = std::function<juce::Rectangle<int>()>;
+
+    static constexpr double minimumScale = 0.2;
+    static constexpr double maximumScale = 5.0;
+    static constexpr double defaultScreenRatio = 0.5;
+
+    Skin();
+    ~Skin() override;
+
+    /** Parses the file; when it holds an XML document, the file becomes the
+        skin's file and the document is loaded. Otherwise nothing changes. */
+    void loadFromFile (const juce::File& descriptionFile);
+    /** Replaces the whole skin by the description (see the class comment). */
+    virtual void loadFromXml (const juce::XmlElement& root);
+
+    /** A new, empty comp of this skin's kind. */
+    virtual std::unique_ptr<SkinComp> createComp();
+
+    virtual int getWidth() const { return bounds.getWidth(); }
+    virtual int getHeight() const { return bounds.getHeight(); }
+
+    /** The scale at which the design rectangle takes `screenRatio` of the
+        main display's usable area, in the tighter axis. 1.0 when there is
+        nothing to fit (no display, or an empty design rectangle). */
+    double fitScale() const;
+
+    /** Stores newScale limited to 0.2..5 unless it equals the current scale
+        (then nothing happens). Synchronous: the skin's change is posted and
+        every comp is told at once, last first; otherwise the comps are told
+        asynchronously. */
+    void setScale (double newScale, bool notifySynchronously);
+    double getScale() const;
+
+    /** Sends every comp's change notification, from the last comp to the first. */
+    void notifyComps (bool synchronously);
+
+    /** The background picture, decoded first if it is still empty. */
+    juce::Image getBackgroundImage();
+
+    Loader& getLoader() noexcept { return *loader; }
+
+    /** The description file last loaded, or none. */
+    const juce::File& getFile() const noexcept { return file; }
+    OwnedList<SkinComp>& getComps() noexcept { return comps; }
+    BoundsDriver& getBounds() noexcept { return bounds; }
+    juce::Value& getScaleValue() noexcept { return scale; }
+    juce::Value& getShowParameterReadouts() noexcept { return showParameterReadouts; }
+    juce::Value& getScreenRatio() noexcept { return screenRatio; }
+
+    /** Replaces where fitScale() reads the usable display area (tests, hosts
+        without a display); an empty function restores the main display. */
+    void setUsableAreaSource (UsableAreaSource source);
+
+    //==========================================================================
+    /** "ui". */
+    juce::String getPropertiesTitle() override { return "ui"; }
+    /** "scale" (0.1..10, writes `scale` directly), "reset ui size" and "show
+        parameter readouts"; the caller owns them. */
+    juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
+
+    //==========================================================================
+    /** Guards the pictures of the skin and its comps against being decoded by
+        the loader and the message thread at once. */
+    juce::CriticalSection& getPictureLock() noexcept { return pictureLock; }
+    /** Decodes "<baseName>.jpg" from the description's folder; empty when it
+        is missing, not a picture, or the name would leave that folder.
+        Called with the picture lock held. */
+    juce::Image loadPicture (const juce::String& baseName) const;
+
+protected:
+    /** Stops the loader, discards every comp without the edit history ever
+        seeing it, and broadcasts a change. */
+    void clear();
+
+private:
+    juce::File file;
+    juce::Value scale { -1.0 }; // negative: never fitted nor set
+    juce::Value showParameterReadouts { false };
+    juce::Value screenRatio { defaultScreenRatio };
+    BoundsDriver bounds;
+    OwnedList<SkinComp> comps;
+    UsableAreaSource usableArea;
+
+    juce::CriticalSection pictureLock;
+    juce::Image backgroundImage;
+
+    std::unique_ptr<Loader> loader;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Skin)
+    JUCE_DECLARE_NON_COPYABLE (Skin)
+};
+
+//==============================================================================
+/** Decodes a skin's pictures on the thread "skinloader": the background
+    first, then the comps from the last to the first, broadcasting a change
+    after each. Progress runs in steps of 1 / (comps + 1) and is exactly 1.0
+    only when every picture is in. The stop request is checked before every
+    picture, so stopping waits for at most the picture in hand. */
+class Skin::Loader : public juce::Thread,
+                     public juce::ChangeBroadcaster
+{
+public:
+    explicit Loader (Skin& owner);
+    ~Loader() override;
+
+    /** 0..1; any thread. */
+    double getProgress() const noexcept { return progress.load(); }
+
+    /** Stops a running load, then loads the skin's current comps afresh.
+        Message thread. */
+    void start();
+    /** Asks the thread to stop and waits until the picture in hand is
+        decoded. Message thread. */
+    void stop();
+    /** Stops, and sets the progress to 0: the pictures are about to go. */
+    void reset();
+
+    void run() override;
+
+private:
+    // The skin owns the loader and stops it before it changes its comps or
+    // dies, so the skin and the comps listed here outlive every run.
+    Skin& skin;
+    juce::Array<SkinComp*> compsToLoad;
+    std::atomic<double> progress { 0.0 };
+
+    JUCE_DECLARE_NON_COPYABLE (Loader)
+};
+
+//==============================================================================
+/** The settings button "reset ui size": fits the skin's scale to the screen again. */
+class Skin::ResetSizeButton : public juce::ButtonPropertyComponent
+{
+public:
+    explicit ResetSizeButton (Skin& owner);
+
+    void buttonClicked() override;
+    juce::String getButtonText() const override { return "reset"; }
+
+private:
+    juce::WeakReference<Skin> skin;
+};

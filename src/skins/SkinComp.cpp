@@ -1,0 +1,101 @@
+#include "skins/SkinComp.h"
+
+#include "model/List.h"
+#include "model/XmlText.h"
+#include "skins/Skin.h"
+
+#include <cmath>
+
+SkinComp::SkinComp (Skin& owner) : skin (&owner)
+{
+    setMinimumSize (minimumSize, minimumSize);
+    graphicArea.addChangeListener (this);
+}
+
+SkinComp::~SkinComp()
+{
+    graphicArea.removeChangeListener (this);
+    masterReference.clear();
+}
+
+void SkinComp::loadFromXml (const juce::XmlElement& element)
+{
+    interpolation = XmlText::getBool (element, "interpolation", false);
+    useControlArea = XmlText::getBool (element, "usecontrollarea", false);
+    setName (element.getStringAttribute ("id"));
+    sensitivity = XmlText::getFiniteDouble (element, "sensitivity", 100.0);
+    graphicArea.setBounds (BoundsDriver::parseRectangle (element.getStringAttribute ("graphicarea", "0 0 20 20")));
+    controlArea.setBounds (BoundsDriver::parseRectangle (element.getStringAttribute ("controllarea", "0 0 20 20")));
+    type = element.getIntAttribute ("type", 0);
+    clip = element.getIntAttribute ("clip", 0);
+
+    // Each bound is kept consistent as it is read, so the end wins: a start
+    // past the end comes down to it.
+    start = element.getIntAttribute ("start", 0);
+    end = juce::jmax (end, start);
+    end = element.getIntAttribute ("end", 0);
+    start = juce::jmin (start, end);
+
+    title = element.getStringAttribute ("title");
+    help = element.getStringAttribute ("help");
+    gradient = XmlText::getFiniteDouble (element, "gradient", 0.0);
+
+    releaseImage();
+
+    const auto position = getList() != nullptr ? getList()->indexOf (this) : -1;
+    parameterIndex = element.getIntAttribute ("parameterIndex", position);
+
+    sendChangeMessage();
+}
+
+juce::Image SkinComp::getImage()
+{
+    auto* s = getSkin();
+
+    if (s == nullptr)
+        return image;
+
+    const juce::ScopedLock sl (s->getPictureLock());
+
+    if (! image.isValid())
+        image = s->loadPicture (getName());
+
+    return image;
+}
+
+void SkinComp::releaseImage()
+{
+    if (auto* s = getSkin())
+    {
+        const juce::ScopedLock sl (s->getPictureLock());
+        image = {};
+    }
+    else
+    {
+        image = {};
+    }
+}
+
+void SkinComp::setValue (double newValue)
+{
+    if (std::isnan (newValue))
+        return;
+
+    value = juce::jlimit (0.0, 1.0, newValue);
+    sendChangeMessage();
+}
+
+void SkinComp::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
+                            bool, bool, bool, bool)
+{
+    bounds = { juce::jmax (0, bounds.getX()), juce::jmax (0, bounds.getY()),
+               juce::jmax (minimumSize, bounds.getWidth()), juce::jmax (minimumSize, bounds.getHeight()) };
+}
+
+void SkinComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &graphicArea && ! usesControlArea())
+        controlArea.setBounds (graphicArea);
+}
+
+Skin* SkinComp::getSkin() const { return skin.get(); }

@@ -1,0 +1,58 @@
+#include "skins/ZELKSkinComp.h"
+
+#include <cmath>
+
+ZELKSkinComp::ZELKSkinComp (Skin& owner) : SkinComp (owner) {}
+
+ZELKSkinComp::~ZELKSkinComp()
+{
+    if (auto* p = parameter.get())
+        p->removeListener (this);
+}
+
+void ZELKSkinComp::bindParameter (Parameter* newParameter)
+{
+    if (auto* old = parameter.get())
+        old->removeListener (this);
+
+    parameter = newParameter;
+
+    if (auto* p = parameter.get())
+    {
+        p->addListener (this);
+        p->setDescription (getHelp());
+        p->setDisplayName (getTitle());
+    }
+}
+
+double ZELKSkinComp::getDefaultValue()
+{
+    if (auto* p = parameter.get())
+        return p->getDefaultNormalisedValue();
+
+    return getValue();
+}
+
+void ZELKSkinComp::setValue (double newValue)
+{
+    if (std::isnan (newValue))
+        return;
+
+    newValue = juce::jlimit (0.0, 1.0, newValue);
+
+    if (auto* p = parameter.get())
+        if (newValue != p->getNormalisedValue())
+            p->setValue (p->getMinimum() + newValue * (p->getMaximum() - p->getMinimum()));
+
+    SkinComp::setValue (newValue);
+}
+
+double ZELKSkinComp::getValue()
+{
+    if (auto* p = parameter.get())
+        return p->getNormalisedValue();
+
+    return SkinComp::getValue();
+}
+
+void ZELKSkinComp::parameterChanged (Parameter*) { sendChangeMessage(); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "params/Parameter.h"
+#include "skins/SkinComp.h"
+
+/** A comp of the product's skin: bound to the effect parameter of its name,
+    it shows and sets that parameter's normalised value and hands it the
+    comp's "title" as display name and "help" as description. Unbound it
+    behaves as a plain comp. A parameter change (on any thread) is answered
+    with an asynchronous change of the comp. */
+class ZELKSkinComp : public SkinComp,
+                     public Parameter::Listener
+{
+public:
+    explicit ZELKSkinComp (Skin& owner);
+    ~ZELKSkinComp() override;
+
+    /** Follows the parameter from now on (a previous one is let go). */
+    void bindParameter (Parameter* parameter);
+    Parameter* getParameter() const { return parameter.get(); }
+
+    /** Bound: the parameter's default normalised value; unbound: the current value. */
+    double getDefaultValue() override;
+    /** Bound: moves the parameter to v (kept within 0..1) of its range, with
+        notification and no undo, when it is elsewhere; then stores v as a
+        plain comp does. */
+    void setValue (double newValue) override;
+    /** Bound: the parameter's normalised value. */
+    double getValue() override;
+
+    void parameterChanged (Parameter*) override;
+
+private:
+    juce::WeakReference<Parameter> parameter;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELKSkinComp)
+};

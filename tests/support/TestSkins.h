@@ -1,0 +1,39 @@
+#pragma once
+
+#include "skins/Skin.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Small skins written into temporary folders: a description file and JPEG
+    pictures made with the framework's own writer. */
+namespace TestSkins
+{
+/** A usable display area that does not depend on the screen the tests run on. */
+inline juce::Rectangle<int> testDisplayArea() { return { 0, 0, 2000, 1200 }; }
+
+inline void writeJpeg (const juce::File& file, int width, int height, juce::Colour colour = juce::Colours::orange)
+{
+    juce::Image picture (juce::Image::RGB, width, height, true);
+    juce::Graphics (picture).fillAll (colour);
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::JPEGImageFormat().writeImageToStream (picture, out);
+}
+
+/** Writes "skin.zelkskin" into folder and answers it. */
+inline juce::File writeDescription (const juce::File& folder, const juce::String& xml)
+{
+    auto description = folder.getChildFile ("skin.zelkskin");
+    description.replaceWithText (xml);
+    return description;
+}
+
+/** Waits until the loader has decoded every picture (or given up); true
+    when the progress is exactly 1.0. */
+inline bool waitForPictures (Skin& skin)
+{
+    skin.getLoader().waitForThreadToExit (10000);
+    return skin.getLoader().getProgress() == 1.0;
+}
+} // namespace TestSkins
