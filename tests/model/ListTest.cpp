@@ -53,11 +53,11 @@ TEST (OwnedList, InsertClampsAndKeepsItemsUnique)
 
     // Inserting an item that is already there changes nothing, but still
     // tells the views.
-    changes.dispatch();
+    changes.flush();
     changes.count = 0;
     f.list.insertItem (beyond, 0);
     EXPECT_EQ (names (f.list), "front,0,1,2,beyond,negative");
-    EXPECT_EQ (changes.dispatch(), 1);
+    EXPECT_EQ (changes.flush(), 1);
 }
 
 TEST (OwnedList, RemoveHandsTheItemOverAndAlwaysBroadcasts)
@@ -70,12 +70,12 @@ TEST (OwnedList, RemoveHandsTheItemOverAndAlwaysBroadcasts)
     f.list.removeItem (middle);
     EXPECT_EQ (names (f.list), "0,2");
     EXPECT_FALSE (f.list.getSelection().isSelected (middle));
-    EXPECT_EQ (changes.dispatch(), 1);
+    EXPECT_EQ (changes.flush(), 1);
 
     TestListItem stranger ("stranger");
     f.list.removeItem (&stranger);
     EXPECT_EQ (names (f.list), "0,2");
-    EXPECT_EQ (changes.dispatch(), 2);
+    EXPECT_EQ (changes.flush(), 2);
 
     delete middle; // removed items belong to the caller
 }
@@ -163,7 +163,7 @@ TEST (ListItemMove, MovingToWhereItIsChangesNothing)
 
         EXPECT_EQ (names (f.list), "0,1,2,3,4");
         EXPECT_TRUE (f.journal.isEmpty()) << f.journal.joinIntoString (",");
-        EXPECT_EQ (changes.dispatch(), 0);
+        EXPECT_EQ (changes.flush(), 0);
         EXPECT_FALSE (f.history.canUndo()) << "from " << c.from << " to " << c.to;
     }
 }
@@ -180,8 +180,8 @@ TEST (ListItemMove, HooksRunAroundAMoveToAnotherList)
     EXPECT_EQ (names (f.list), "1");
     EXPECT_EQ (names (other), "0");
     EXPECT_EQ (other.getItem (0)->getList(), &other);
-    EXPECT_GE (fromChanges.dispatch(), 1);
-    EXPECT_GE (toChanges.dispatch(), 1);
+    EXPECT_GE (fromChanges.flush(), 1);
+    EXPECT_GE (toChanges.flush(), 1);
 }
 
 TEST (ListItemMove, HistoryIsHandedOverBetweenListAndItem)

@@ -80,11 +80,11 @@ TEST (ZELKHistory, ClearDeletesTrashedItemsAtTheClearLastFirst)
     EXPECT_EQ (journal.joinIntoString (","), "b deleted,a deleted");
     EXPECT_EQ (history.getTrash().getNumItems(), 0);
     EXPECT_FALSE (history.canUndo());
-    EXPECT_EQ (changes.dispatch(), 1);
+    EXPECT_EQ (changes.flush(), 1);
 
     // An empty history still announces the clear.
     history.clear();
-    EXPECT_EQ (changes.dispatch(), 2);
+    EXPECT_EQ (changes.flush(), 2);
 }
 
 TEST (ZELKHistory, DestructionDeletesTrashedItemsAndDetachesActions)

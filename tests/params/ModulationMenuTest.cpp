@@ -96,7 +96,7 @@ TEST (ModulationMenu, ChoosingASourceConnectsThenDisconnects)
     EXPECT_EQ (f.history.getUndoDescription(), "remove modulation");
     EXPECT_EQ (f.target.findConnection (lfo, -1), nullptr);
     EXPECT_EQ (f.history.getTrash().indexOf (connection), 0);
-    EXPECT_EQ (changes.dispatch(), 1);
+    EXPECT_EQ (changes.flush(), 1);
 
     ASSERT_TRUE (f.history.undo());
     EXPECT_EQ (f.target.findConnection (lfo, -1), connection);

@@ -119,7 +119,7 @@ TEST (ParameterList, KeysMapToTheLaterParameter)
     EXPECT_EQ (list.getKey (0), "shown");
     EXPECT_EQ (list.getKey (2), "gain");
     EXPECT_EQ (list.copyParameters(), juce::Array<Parameter*> ({ named, first, second }));
-    EXPECT_EQ (changes.dispatch(), 1); // coalesced: adding sends change messages
+    EXPECT_EQ (changes.flush(), 1); // coalesced: adding sends change messages
 }
 
 TEST (ParameterList, ClearLetsGoWithoutDeletingAndStopsListening)

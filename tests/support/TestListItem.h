@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChangeCounter.h"
+
 #include "model/List.h"
 #include "model/SimpleNamableObject.h"
 #include "model/XmlAbleListItem.h"
@@ -42,22 +44,4 @@ private:
     }
 };
 
-/** Counts the change messages of a broadcaster; dispatch() delivers the
-    pending (asynchronous) message at once. */
-class ChangeCounter : public juce::ChangeListener
-{
-public:
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    int dispatch()
-    {
-        broadcaster.dispatchPendingMessages();
-        return count;
-    }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
