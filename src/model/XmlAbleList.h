@@ -4,6 +4,7 @@
 #include "model/OwnedList.h"
 #include "model/XmlAble.h"
 #include "model/XmlAbleFactory.h"
+#include "model/XmlText.h"
 
 /** A list whose items persist themselves. The list's element holds one
     element per item, in list order; reading makes an item for each stored
@@ -63,7 +64,7 @@ public:
                 continue;
 
             auto* typed = dynamic_cast<T*> (item.get());
-            typed->setId (juce::Uuid (child->getStringAttribute ("id", typed->getId().toString())));
+            typed->setId (XmlText::parseUuid (child->getStringAttribute ("id", typed->getId().toString())));
             typed->readXmlAttributes (*child, flags, undoManager);
             item.release()->moveTo (this, -1, false, nullptr);
         }
