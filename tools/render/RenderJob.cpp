@@ -1,0 +1,466 @@
+#include "RenderJob.h"
+
+#include "DemoSignal.h"
+#include "RenderReport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+/** Where the audio comes from: a file through its reader, or the demo. */
+class Source
+{
+public:
+    virtual ~Source() = default;
+
+    /** Reads frames [start, start + frames) into the first numChannels
+        channels; frames beyond the end read as silence. */
+    virtual bool read (float* const* channels, juce::int64 start, int frames) = 0;
+
+    juce::String name;
+    int numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 numFrames = 0;
+    int bitDepth = 24;
+};
+
+class FileSource : public Source
+{
+public:
+    explicit FileSource (std::unique_ptr<juce::AudioFormatReader> r) : reader (std::move (r))
+    {
+        numChannels = (int) reader->numChannels;
+        sampleRate = reader->sampleRate;
+        numFrames = reader->lengthInSamples;
+        bitDepth = (int) reader->bitsPerSample;
+    }
+
+    bool read (float* const* channels, juce::int64 start, int frames) override
+    {
+        return reader->read (channels, numChannels, start, frames);
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+};
+
+class DemoSource : public Source
+{
+public:
+    DemoSource() : buffer (DemoSignal::make())
+    {
+        name = "demo signal";
+        numChannels = buffer.getNumChannels();
+        sampleRate = DemoSignal::sampleRate;
+        numFrames = buffer.getNumSamples();
+        bitDepth = 24;
+    }
+
+    bool read (float* const* channels, juce::int64 start, int frames) override
+    {
+        const auto available = (int) juce::jlimit<juce::int64> (0, frames, numFrames - start);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (available > 0)
+                juce::FloatVectorOperations::copy (channels[c], buffer.getReadPointer (c, (int) start), available);
+
+            juce::FloatVectorOperations::clear (channels[c] + available, frames - available);
+        }
+
+        return true;
+    }
+
+private:
+    juce::AudioBuffer<float> buffer;
+};
+
+juce::Result openSource (juce::AudioFormatManager& formats, const juce::File& file, std::unique_ptr<Source>& source)
+{
+    if (file == juce::File())
+    {
+        source = std::make_unique<DemoSource>();
+        return juce::Result::ok();
+    }
+
+    const auto path = file.getFullPathName();
+
+    if (file.isDirectory())
+        return juce::Result::fail ("the input is a folder: " + path);
+
+    if (! file.existsAsFile())
+        return juce::Result::fail ("input file not found: " + path);
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read audio from " + path + " (not a readable " +
+                                   formats.getWildcardForAllFormats() + " file)");
+
+    if (reader->numChannels == 0 || reader->lengthInSamples <= 0 || ! (reader->sampleRate > 0.0))
+        return juce::Result::fail ("the input holds no audio: " + path);
+
+    source = std::make_unique<FileSource> (std::move (reader));
+    source->name = file.getFileName();
+    return juce::Result::ok();
+}
+
+/** The processor's main input and output get the file's channel count;
+    further buses (side chains) are switched off. */
+juce::Result setLayout (juce::AudioProcessor& processor, int numChannels)
+{
+    if (processor.getBusCount (true) == 0 || processor.getBusCount (false) == 0)
+        return juce::Result::fail ("the processor has no audio input or output");
+
+    auto layout = processor.getBusesLayout();
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+
+    for (auto* buses : { &layout.inputBuses, &layout.outputBuses })
+        for (int i = 0; i < buses->size(); ++i)
+            buses->getReference (i) = i == 0 ? set : juce::AudioChannelSet::disabled();
+
+    if (! processor.setBusesLayout (layout))
+        return juce::Result::fail ("the processor does not take " + juce::String (numChannels) + "-channel audio");
+
+    return juce::Result::ok();
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
+{
+    juce::AudioProcessorParameter* caseless = nullptr;
+    int caselessMatches = 0;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto candidate = parameter->getName (1024);
+
+        if (candidate == name)
+            return parameter;
+
+        if (candidate.equalsIgnoreCase (name))
+        {
+            caseless = parameter;
+            ++caselessMatches;
+        }
+    }
+
+    return caselessMatches == 1 ? caseless : nullptr;
+}
+
+bool startsWithNumber (const juce::String& text)
+{
+    auto p = text.trimStart().getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    return juce::CharacterFunctions::isDigit (*p);
+}
+
+/** Sets one parameter from text in its own units. A number (with or without
+    a unit) goes to the parameter's own reader. Anything else must name one
+    of its values, and is only accepted when the parameter, once set, shows
+    exactly that text: readers answer unreadable words with some value
+    rather than an error, so the read-back is the only generic check. */
+juce::Result applySetting (juce::AudioProcessor& processor, const RenderOptions::ParameterSetting& setting,
+                           juce::String& applied)
+{
+    auto* parameter = findParameter (processor, setting.name);
+
+    if (parameter == nullptr)
+    {
+        juce::StringArray names;
+        for (auto* p : processor.getParameters())
+            names.add ("\"" + p->getName (1024) + "\"");
+
+        return juce::Result::fail ("unknown parameter \"" + setting.name + "\" (the parameters are " +
+                                   (names.isEmpty() ? juce::String ("none") : names.joinIntoString (", ")) + ")");
+    }
+
+    const auto name = parameter->getName (1024);
+    const auto text = setting.value.trim();
+    const auto invalid = juce::Result::fail ("\"" + text + "\" is not a value of parameter \"" + name + "\"");
+
+    if (text.isEmpty())
+        return invalid;
+
+    const auto value = parameter->getValueForText (text);
+
+    if (! std::isfinite (value))
+        return invalid;
+
+    parameter->setValue (juce::jlimit (0.0f, 1.0f, value));
+
+    const auto shown = parameter->getCurrentValueAsText().trim();
+
+    if (! startsWithNumber (text) && ! shown.equalsIgnoreCase (text))
+        return invalid;
+
+    const auto label = parameter->getLabel();
+    applied = name + " = " + shown + (label.isNotEmpty() && ! shown.endsWithIgnoreCase (label) ? " " + label : "");
+    return juce::Result::ok();
+}
+
+/** The index of the first non-finite sample in the given frames, or -1. */
+int firstNonFinite (const float* const* channels, int numChannels, int start, int frames)
+{
+    for (int n = start; n < start + frames; ++n)
+        for (int c = 0; c < numChannels; ++c)
+            if (! std::isfinite (channels[c][n]))
+                return n;
+
+    return -1;
+}
+} // namespace
+
+RenderJob::RenderJob (RenderOptions o, RenderHooks h) : options (std::move (o)), hooks (std::move (h)) {}
+
+juce::Result RenderJob::run (const Progress& progress)
+{
+    summary = {};
+    RenderSummary result;
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // Input and output format first: they need no processor.
+    std::unique_ptr<Source> source;
+
+    if (auto r = openSource (formats, options.input, source); r.failed())
+        return r;
+
+    const auto outputFile = options.output;
+    auto* format = formats.findFormatForFileExtension (outputFile.getFileExtension());
+
+    if (outputFile == juce::File() || format == nullptr)
+        return juce::Result::fail ("cannot write \"" + outputFile.getFileExtension() + "\" files (use " +
+                                   formats.getWildcardForAllFormats() + ")");
+
+    const auto bitDepths = format->getPossibleBitDepths();
+    const auto bitDepth = options.bitDepth != 0                   ? options.bitDepth
+                          : bitDepths.contains (source->bitDepth) ? source->bitDepth
+                                                                  : 24;
+
+    if (! bitDepths.contains (bitDepth))
+        return juce::Result::fail (format->getFormatName() + " cannot hold " + juce::String (bitDepth) +
+                                   "-bit samples");
+
+    if (! outputFile.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the output folder does not exist: " +
+                                   outputFile.getParentDirectory().getFullPathName());
+
+    if (options.report != juce::File() && ! options.report.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the report folder does not exist: " +
+                                   options.report.getParentDirectory().getFullPathName());
+
+    // The processor: offline before anything else, so that it prepares its
+    // offline path; then layout, preset, settings and ratio, all before
+    // prepareToPlay, after which the latency is final.
+    if (! hooks.createProcessor)
+        return juce::Result::fail ("no processor to render through");
+
+    auto processor = hooks.createProcessor();
+
+    if (processor == nullptr)
+        return juce::Result::fail ("the processor could not be created");
+
+    processor->setNonRealtime (true);
+
+    if (auto r = setLayout (*processor, source->numChannels); r.failed())
+        return r;
+
+    if (options.preset.isNotEmpty())
+    {
+        if (! hooks.applyPreset)
+            return juce::Result::fail ("this processor has no presets");
+
+        if (auto r = hooks.applyPreset (*processor, options.preset); r.failed())
+            return r;
+
+        result.preset = options.preset;
+    }
+
+    for (const auto& setting : options.settings)
+    {
+        juce::String applied;
+
+        if (auto r = applySetting (*processor, setting, applied); r.failed())
+            return r;
+
+        result.settings.add (applied);
+    }
+
+    if (options.oversampling > 0)
+    {
+        if (! hooks.setOversampling)
+            return juce::Result::fail ("this processor has no oversampling setting");
+
+        if (! hooks.setOversampling (*processor, options.oversampling))
+            return juce::Result::fail ("oversampling x" + juce::String (options.oversampling) + " is not available");
+
+        result.oversampling = options.oversampling;
+    }
+
+    const auto sampleRate = source->sampleRate;
+    const auto blockSize = options.blockSize;
+    const auto numChannels = source->numChannels;
+    const auto numFrames = source->numFrames;
+
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    const auto latency = std::max (0, processor->getLatencySamples());
+
+    // The writer goes to a temporary file beside the output; the
+    // temporary file deletes itself unless it is moved over the output.
+    juce::TemporaryFile temporaryOutput (outputFile, juce::TemporaryFile::useHiddenFile);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = temporaryOutput.getFile().createOutputStream();
+
+        if (stream == nullptr)
+            return juce::Result::fail ("cannot write into " + outputFile.getParentDirectory().getFullPathName());
+
+        writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitDepth, {}, 0));
+
+        if (writer == nullptr)
+            return juce::Result::fail (format->getFormatName() + " cannot hold this audio (" +
+                                       juce::String (numChannels) + " channels at " + juce::String (sampleRate, 0) +
+                                       " Hz)");
+
+        stream.release(); // the writer owns it now
+    }
+
+    std::unique_ptr<RenderReport> report;
+    if (options.report != juce::File())
+        report = std::make_unique<RenderReport> (numFrames);
+
+    // The block buffer is as wide as the widest side of the processor; the
+    // input is read into its first channels and the output taken from them.
+    const auto ioChannels =
+        std::max ({ numChannels, processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels() });
+    juce::AudioBuffer<float> io (ioChannels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<const float*> channels ((size_t) numChannels + 1, nullptr);
+    const auto totalFrames = numFrames + latency;
+
+    for (juce::int64 position = 0; position < totalFrames;)
+    {
+        const auto frames = (int) std::min<juce::int64> (blockSize, totalFrames - position);
+        const auto inputFrames = (int) juce::jlimit<juce::int64> (0, frames, numFrames - position);
+
+        io.clear();
+
+        if (inputFrames > 0)
+        {
+            if (! source->read (io.getArrayOfWritePointers(), position, inputFrames))
+                return juce::Result::fail ("reading the input failed at frame " + juce::String (position));
+
+            result.in.add (io.getArrayOfReadPointers(), numChannels, 0, inputFrames);
+
+            if (report != nullptr)
+                report->addInput (io.getArrayOfReadPointers(), numChannels, position, 0, inputFrames);
+        }
+
+        // A view of the first `frames` frames: a host's last block is short.
+        juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), ioChannels, frames);
+        processor->processBlock (block, midi);
+        midi.clear();
+
+        // Output frame k of this block belongs at position + k - latency;
+        // the first `latency` frames of the whole render are dropped.
+        const auto skip = (int) std::clamp<juce::int64> (latency - position, 0, frames);
+        const auto outputStart = position + skip - latency;
+        const auto outputFrames = (int) std::clamp<juce::int64> (numFrames - outputStart, 0, frames - skip);
+        const auto* const* out = io.getArrayOfReadPointers();
+
+        if (hooks.readGainReduction)
+        {
+            const auto reduction = hooks.readGainReduction (*processor);
+
+            if (std::isfinite (reduction))
+            {
+                result.maxGainReductionDb = std::max (result.maxGainReductionDb.value_or (0.0f), reduction);
+
+                if (report != nullptr)
+                    report->addGainReduction (std::max<juce::int64> (0, position - latency), frames, reduction);
+            }
+        }
+
+        if (outputFrames > 0)
+        {
+            if (const auto bad = firstNonFinite (out, numChannels, skip, outputFrames); bad >= 0)
+                return juce::Result::fail ("the processor produced a non-finite sample (NaN or infinity) at " +
+                                           juce::String ((double) (outputStart + bad - skip) / sampleRate, 3) + " s");
+
+            result.out.add (out, numChannels, skip, outputFrames);
+
+            if (report != nullptr)
+                report->addOutput (out, numChannels, outputStart, skip, outputFrames);
+
+            // The writer wants the channels null-terminated.
+            for (int c = 0; c < numChannels; ++c)
+                channels[(size_t) c] = out[c] + skip;
+
+            if (! writer->writeFromFloatArrays (channels.data(), numChannels, outputFrames))
+                return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed");
+        }
+
+        position += frames;
+
+        if (progress && ! progress ((double) position / (double) totalFrames))
+            return juce::Result::fail ("render cancelled");
+    }
+
+    processor->releaseResources();
+
+    // Completes the header and closes the file. Writers report no error
+    // here (flush() is not offered by every format), so the file's size is
+    // the check that everything reached the disk.
+    writer.reset();
+
+    const auto dataBytes = numFrames * numChannels * (bitDepth / 8);
+    if (temporaryOutput.getFile().getSize() < dataBytes)
+        return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed (disk full?)");
+
+    result.inputName = source->name;
+    result.outputName = outputFile.getFileName();
+    result.output = outputFile;
+    result.report = options.report;
+    result.formatName = format->getFormatName();
+    result.bitDepth = bitDepth;
+    result.sampleRate = sampleRate;
+    result.numChannels = numChannels;
+    result.numFrames = numFrames;
+    result.blockSize = blockSize;
+    result.latencySamples = latency;
+
+    std::unique_ptr<juce::TemporaryFile> temporaryReport;
+
+    if (report != nullptr)
+    {
+        temporaryReport = std::make_unique<juce::TemporaryFile> (options.report, juce::TemporaryFile::useHiddenFile);
+
+        if (auto r = report->write (result, temporaryReport->getFile()); r.failed())
+            return r;
+    }
+
+    // The input may be the output: let go of it before the move.
+    source.reset();
+
+    if (! temporaryOutput.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot replace " + outputFile.getFullPathName());
+
+    if (temporaryReport != nullptr && ! temporaryReport->overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot replace " + options.report.getFullPathName());
+
+    result.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    summary = result;
+    return juce::Result::ok();
+}
