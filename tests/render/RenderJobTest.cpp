@@ -282,18 +282,29 @@ TEST (RenderJob, DemoIsRenderedWithoutAnInput)
     EXPECT_NEAR (rig.summary.out.peakDbfs(), -1.0, 1e-3); // gain 0 dB, at 24 bits
 }
 
-TEST (RenderJob, NonFiniteOutputFailsTheRender)
+TEST (RenderJob, BrokenProcessorsFailTheRenderAndWriteNothing)
 {
-    const auto folder = TestFolders::makeTemporaryFolder ("render-nan");
+    const auto folder = TestFolders::makeTemporaryFolder ("render-broken");
     const auto inputFile = folder.getChildFile ("in.wav");
     ASSERT_TRUE (AudioFiles::writeWav (inputFile, AudioFiles::noise (2, 4410), rate));
-
-    Rig rig (10);
-    rig.nanFromFrame = 2215; // output frame 2205: 50 ms after the latency
     const auto options = optionsFor (inputFile, folder.getChildFile ("out.wav"));
 
-    EXPECT_EQ (rig.render (options).getErrorMessage(),
+    Rig nan (10);
+    nan.nanFromFrame = 2215; // output frame 2205: 50 ms once the latency is taken off
+    EXPECT_EQ (nan.render (options).getErrorMessage(),
                "the processor produced a non-finite sample (NaN or infinity) at 0.050 s");
+
+    Rig drifting (10);
+    int blocks = 0;
+    drifting.hooks.readGainReduction = [&] (juce::AudioProcessor& p)
+    {
+        if (++blocks == 3)
+            p.setLatencySamples (20);
+        return 0.0f;
+    };
+    EXPECT_EQ (drifting.render (options).getErrorMessage(),
+               "the processor changed its latency during the render (from 10 to 20 samples)");
+
     EXPECT_FALSE (options.output.exists());
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -315,7 +315,8 @@ juce::Result RenderJob::run (const Progress& progress)
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
-    const auto latency = std::max (0, processor->getLatencySamples());
+    const auto reportedLatency = processor->getLatencySamples();
+    const auto latency = std::max (0, reportedLatency);
 
     // The writer goes to a temporary file beside the output; the
     // temporary file deletes itself unless it is moved over the output.
@@ -372,6 +373,13 @@ juce::Result RenderJob::run (const Progress& progress)
         juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), ioChannels, frames);
         processor->processBlock (block, midi);
         midi.clear();
+
+        // The alignment rests on the latency read after prepareToPlay; a
+        // processor that changes it mid-render would shift the output.
+        if (processor->getLatencySamples() != reportedLatency)
+            return juce::Result::fail ("the processor changed its latency during the render (from " +
+                                       juce::String (reportedLatency) + " to " +
+                                       juce::String (processor->getLatencySamples()) + " samples)");
 
         // Output frame k of this block belongs at position + k - latency;
         // the first `latency` frames of the whole render are dropped.
