@@ -11,4 +11,8 @@ public:
 
     /** The names of the slots this object can fill. */
     virtual juce::StringArray getLayoutSlotNames() { return {}; }
+
+private:
+    // The processor's LayoutStore remembers the shown source weakly.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LayoutSlotSource)
 };

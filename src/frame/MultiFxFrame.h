@@ -1,0 +1,63 @@
+#pragma once
+
+#include "frame/BypassDelay.h"
+#include "frame/ZELKFrame.h"
+#include "params/OnOffParameter.h"
+
+/** The concrete processor: the block road into the product's effect
+    element, the latency it reports, and a bypass that stays aligned with
+    that latency.
+
+    Block road (audio thread)
+    -------------------------
+    - bypassed, "compensate" off: return at once; no lock, no sample touched.
+    - bypassed, "compensate" on: under the process lock, the first two
+      channels run through bypassDelay, so they leave exactly as late as the
+      host was told (nothing happens while the latency is 0).
+    - processing: under the process lock, "compensate" on primes bypassDelay
+      with the input (the buffer is not changed); then the element processes
+      the buffer with flush-to-zero and denormals-are-zero set, and the
+      caller's floating-point mode is restored afterwards.
+    There is no cross-fade: a change of the bypass switch takes effect at
+    the next block.
+
+    Nothing on this road allocates: the rings change size only in
+    setLatency(), on the caller's thread, swapped in under the process lock.
+
+    prepareToPlay and setNonRealtime hold the process lock while they reach
+    the element, so the latency reports they cause from inside the
+    element's oversampler locks take the locks in the one order. */
+class MultiFxFrame : public ZELKFrame
+{
+public:
+    MultiFxFrame();
+    ~MultiFxFrame() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using ZELKFrame::processBlock;
+
+    /** Forwarded to the element, which picks its offline or real-time
+        oversampler; the framework's own flag is left alone. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
+    /** Keeps a weak reference for the audio thread and labels "compensate". */
+    void attach (Product& newProduct) override;
+
+    /** Reports the latency to the host and, when the length changes,
+        replaces the bypass rings with silent ones (allocated outside the
+        process lock, swapped in under it). */
+    void setLatency (int samples) override;
+
+    OnOffParameter& getCompensate() noexcept { return compensate; }
+    const BypassDelay& getBypassDelay() const noexcept { return bypassDelay; }
+
+private:
+    OnOffParameter compensate { "compensate", true };
+    juce::WeakReference<Product> productRef;
+    BypassDelay bypassDelay;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFxFrame)
+    JUCE_DECLARE_NON_COPYABLE (MultiFxFrame)
+};

@@ -1,0 +1,172 @@
+#include "frame/ZELKFrame.h"
+
+#include "model/XmlText.h"
+#include "product/PresetListBase.h"
+#include "product/Product.h"
+
+namespace
+{
+struct SharedFormatManager : juce::DeletedAtShutdown
+{
+    ~SharedFormatManager() override { clearSingletonInstance(); }
+
+    juce::AudioFormatManager manager;
+
+    JUCE_DECLARE_SINGLETON (SharedFormatManager, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (SharedFormatManager)
+} // namespace
+
+ZELKFrame::ZELKFrame()
+{
+    getAudioFormatManager();
+    setApplicationCommandManagerToWatch (this);
+    history.clear();
+}
+
+ZELKFrame::~ZELKFrame()
+{
+    // No host index may refer to a parameter once the product is gone.
+    pluginParameters.clear();
+    masterReference.clear();
+    product.reset();
+    setApplicationCommandManagerToWatch (nullptr);
+}
+
+juce::AudioFormatManager& ZELKFrame::getAudioFormatManager()
+{
+    auto& manager = SharedFormatManager::getInstance()->manager;
+
+    if (manager.getNumKnownFormats() == 0)
+        manager.registerBasicFormats();
+
+    return manager;
+}
+
+//==============================================================================
+const juce::String ZELKFrame::getName() const
+{
+    return product != nullptr ? product->getName() : AudioProcessorLight::getName();
+}
+
+const juce::String ZELKFrame::getProgramName (int index)
+{
+    return product != nullptr ? product->getName() : AudioProcessorLight::getProgramName (index);
+}
+
+juce::AudioProcessorEditor* ZELKFrame::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+
+bool ZELKFrame::isHostAutomatable (int index) const
+{
+    auto* parameter = getHostParameter (index);
+    return parameter != nullptr && ! parameter->isDisplayOnly();
+}
+
+//==============================================================================
+void ZELKFrame::setProduct (Product* newProduct)
+{
+    if (newProduct != product.get())
+        product.reset (newProduct);
+}
+
+void ZELKFrame::attach (Product&) {}
+
+void ZELKFrame::setLatency (int samples) { setLatencySamples (samples); }
+
+void ZELKFrame::setBypassed (bool shouldBeBypassed)
+{
+    bypassed.store (shouldBeBypassed, std::memory_order_relaxed);
+    sendChangeMessage();
+}
+
+void ZELKFrame::setEditorSize (int width, int height)
+{
+    editorWidth = width;
+    editorHeight = height;
+}
+
+bool ZELKFrame::resetToInitialState()
+{
+    sendSynchronousChangeMessage();
+
+    if (product != nullptr)
+        product->reset();
+
+    history.clear();
+    sendSynchronousChangeMessage();
+    return true;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
+{
+    auto root = std::make_unique<juce::XmlElement> (getName());
+
+    if (auto mappings = getKeyMappings()->createXml (true))
+        root->addChildElement (mappings.release());
+
+    root->setAttribute ("instanceid", getId().toString());
+    root->setAttribute ("guiw", getEditorWidth());
+    root->setAttribute ("guih", getEditorHeight());
+    root->setAttribute ("bypassed", isBypassed() ? 1 : 0);
+    XmlText::setDouble (*root, "version", product != nullptr ? (double) product->getVersion() : 0.0);
+
+    if (product != nullptr)
+        if (auto* presetList = product->getPresetList())
+            presetList->writeXml (*root, 0);
+
+    pluginParameters.writeXml (*root, 0);
+
+    if (product != nullptr)
+        product->writeXmlAttributes (*root, 0);
+
+    return root;
+}
+
+void ZELKFrame::setStateFromXml (const juce::XmlElement& xml)
+{
+    setEditorSize (xml.getIntAttribute ("guiw", getEditorWidth()), xml.getIntAttribute ("guih", getEditorHeight()));
+
+    if (xml.hasAttribute ("bypassed"))
+        setBypassed (XmlText::getBool (xml, "bypassed", isBypassed()));
+    else
+        sendChangeMessage();
+
+    // Text that is no id at all keeps the current one.
+    if (xml.hasAttribute ("instanceid"))
+        if (const auto stored = XmlText::parseUuid (xml.getStringAttribute ("instanceid")); ! stored.isNull())
+            setId (stored);
+
+    suspendProcessing (true);
+
+    {
+        // Blocks are suspended; holding the process lock as well keeps the
+        // lock order for latency reports the element makes while it reads.
+        const juce::ScopedLock sl (processLock);
+
+        if (auto* first = xml.getFirstChildElement())
+            getKeyMappings()->restoreFromXml (*first);
+
+        if (product != nullptr)
+            if (auto* presetList = product->getPresetList())
+                presetList->readXml (xml, 0, nullptr);
+    }
+
+    suspendProcessing (false);
+    history.clear();
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::StringArray ZELKFrame::getMenuBarNames() { return getCommandCategories(); }
+
+juce::PopupMenu ZELKFrame::getMenuForIndex (int, const juce::String& menuName)
+{
+    juce::PopupMenu menu;
+
+    for (auto commandId : getCommandsInCategory (menuName))
+        menu.addCommandItem (this, commandId);
+
+    return menu;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "frame/AudioProcessorLight.h"
+#include "layout/LayoutStore.h"
+#include "model/IdObject.h"
+#include "model/PropertySource.h"
+#include "model/ZELKHistory.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <memory>
+
+class Product;
+
+/** The processor the host drives, with everything that is not audio work:
+    the product it owns, the edit history and the process lock, the plug-in's
+    own bypass switch, the editor's last size, the instance id, the editor's
+    command manager and menu-bar model, the layout store and the state
+    document.
+
+    Ownership runs one way: frame -> product -> element; the product and the
+    editor refer back to the frame through weak references.
+
+    The process lock
+    ----------------
+    The audio thread holds it for the whole of every processed block. Undo
+    and redo hold it (the history was given it), editor changes hold it, and
+    so does every change of the bypass ring. Lock order everywhere: this
+    lock first, then the element's oversampler locks.
+
+    The state document
+    ------------------
+    Root: tag = the product's name; attributes "instanceid", "guiw", "guih",
+    "bypassed", "version"; children in order: the key mappings
+    ("KEYMAPPINGS", differences from the defaults only), the product's
+    preset list with the current state as its one preset, and the published
+    parameters ("parameters" named "pluginParameters"). The product's own
+    attributes follow in the root. The last two are written for the host's
+    benefit only and never read back: restoring reads the root attributes,
+    the key mappings and the preset list, with processing suspended, and
+    ends with the history cleared, so a restore cannot be undone. */
+class ZELKFrame : public AudioProcessorLight,
+                  public virtual juce::ChangeBroadcaster,
+                  public juce::ChangeListener,
+                  public juce::ApplicationCommandManager,
+                  public juce::MenuBarModel,
+                  public virtual IdObject,
+                  public PropertySource,
+                  public LayoutStore
+{
+public:
+    ZELKFrame();
+    ~ZELKFrame() override;
+
+    //==========================================================================
+    /** The product's name ("unnamed" before there is a product). */
+    const juce::String getName() const override;
+    /** The product's name, for every index. */
+    const juce::String getProgramName (int index) override;
+
+    bool hasEditor() const override { return true; }
+    /** The editor window; the host owns it. Until the product's own editor
+        exists this is JUCE's generic one, so hosts can open a window. */
+    juce::AudioProcessorEditor* createEditor() override;
+
+    bool isHostAutomatable (int index) const override;
+
+    std::unique_ptr<juce::XmlElement> createStateXml() override;
+    void setStateFromXml (const juce::XmlElement& xml) override;
+
+    //==========================================================================
+    /** Takes ownership of the product; a different previous one is deleted. */
+    void setProduct (Product* newProduct);
+    Product* getProduct() const noexcept { return product.get(); }
+
+    /** Links a product that has registered itself; concrete frames keep
+        what they need of it here. */
+    virtual void attach (Product& newProduct);
+
+    /** Reports the latency to the host (which is told only of changes). */
+    virtual void setLatency (int samples);
+
+    /** Stores the flag and sends a change message; the editor's power
+        button calls it holding the process lock. */
+    void setBypassed (bool shouldBeBypassed);
+    bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
+
+    ZELKHistory& getHistory() noexcept { return history; }
+    juce::CriticalSection& getProcessLock() noexcept { return processLock; }
+
+    int getEditorWidth() const noexcept { return editorWidth.load(); }
+    int getEditorHeight() const noexcept { return editorHeight.load(); }
+    void setEditorSize (int width, int height);
+
+    bool isFullScreen() const noexcept { return fullScreen; }
+    void setFullScreen (bool shouldBeFullScreen) { fullScreen = shouldBeFullScreen; }
+
+    /** The editor's reset command: the product's reset, then an empty
+        history, with a synchronous change message before and after. */
+    bool resetToInitialState();
+
+    /** The process-wide audio-format manager with JUCE's basic formats. */
+    static juce::AudioFormatManager& getAudioFormatManager();
+
+    //==========================================================================
+    /** One menu per command category, in the command manager's order. */
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    /** The chosen command runs itself; nothing else happens here. */
+    void menuItemSelected (int, int) override {}
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    static constexpr int defaultEditorWidth = 900;
+    static constexpr int defaultEditorHeight = 500;
+
+private:
+    std::unique_ptr<Product> product;
+    juce::CriticalSection processLock;
+    ZELKHistory history { &processLock };
+    std::atomic<int> editorWidth { defaultEditorWidth }, editorHeight { defaultEditorHeight };
+    std::atomic<bool> bypassed { false };
+    bool fullScreen = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZELKFrame)
+    JUCE_DECLARE_NON_COPYABLE (ZELKFrame)
+};
