@@ -75,7 +75,20 @@ bool AudioProcessorLight::isBusesLayoutSupported (const BusesLayout& layouts) co
 void AudioProcessorLight::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = createStateXml())
-        copyXmlToBinary (*xml, destData);
+        wrapState (*xml, destData);
+}
+
+void AudioProcessorLight::wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto length = text.getNumBytesAsUTF8();
+
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt (0x21324356); // "VC2!", little-endian
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), length);
+    out.writeByte (0);
 }
 
 void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes)

@@ -77,6 +77,13 @@ public:
         setStateInformation (data, sizeInBytes);
     }
 
+    /** Replaces destData with JUCE's binary XML container around the
+        document: magic number 0x21324356 ("VC2!"), the text's length n,
+        the document as one line of UTF-8 without an XML declaration, and a
+        zero byte, so n = size - 9. (JUCE 7's copyXmlToBinary() would add
+        the declaration.) */
+    static void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destData);
+
     /** The document inside a state block, or null: JUCE's reader, guarded
         against reading past the block and against documents nested deeper
         than any this system writes (the XML parser recurses per level). */
