@@ -1,0 +1,14 @@
+// The plug-in's entry point: JUCE's format wrappers call createPluginFilter
+// for every new instance. The frame owns the product, the product owns the
+// channel strip made by its factory.
+
+#include "dsp/CompStrip.h"
+#include "frame/MultiFxFrame.h"
+#include "product/MultiFxProduct.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto frame = std::make_unique<MultiFxFrame>();
+    new MultiFxProduct (*frame, std::make_unique<CompStrip::Factory>()); // registers with, and is owned by, the frame
+    return frame.release();
+}

@@ -1,0 +1,193 @@
+#include "product/MultiFxProduct.h"
+
+#include "model/XmlText.h"
+#include "product/ProductFolders.h"
+
+MultiFxProduct::MultiFxProduct (ZELKFrame& owner, std::unique_ptr<MultiFXChainElementFactory> elementFactory) :
+    SimpleProduct<Preset> (owner, elementFactory->getName()), factory (std::move (elementFactory))
+{
+    owner.attach (*this);
+
+    auto made = factory->create (false);
+    element.reset (dynamic_cast<MultiFXChainElement*> (made.get()));
+
+    if (element != nullptr)
+    {
+        made.release();
+        element->addListener (this);
+        element->getRealtimeSampler().addListener (this);
+        element->getOfflineSampler().addListener (this);
+        element->setHistory (&owner.getHistory());
+        publishParameters (element->getEditorParameters());
+
+        for (auto* p : element->getEditorParameters())
+            boundParameters.addParameter (p, p->getName());
+    }
+
+    skin = std::make_unique<ZELKSkin>();
+    selectSkin ("default");
+    loadDefaultState();
+}
+
+MultiFxProduct::~MultiFxProduct()
+{
+    boundParameters.clear();
+
+    if (skins != nullptr)
+        skins->removeListener (this);
+
+    if (element != nullptr)
+    {
+        element->removeListener (this);
+        element->getRealtimeSampler().removeListener (this);
+        element->getOfflineSampler().removeListener (this);
+    }
+
+    skins.reset();
+    skin.reset();
+    element.reset();
+    factory.reset();
+}
+
+//==============================================================================
+void MultiFxProduct::prepare (double sampleRate, int blockSize)
+{
+    if (element != nullptr)
+    {
+        if (auto* owner = getFrame())
+            element->setNumChannels (owner->getTotalNumInputChannels(), owner->getTotalNumOutputChannels());
+
+        element->prepare (sampleRate, blockSize);
+    }
+
+    updateLatency();
+}
+
+void MultiFxProduct::release()
+{
+    if (element != nullptr)
+        element->release();
+}
+
+void MultiFxProduct::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    if (element != nullptr)
+        element->processBlock (buffer);
+}
+
+void MultiFxProduct::setNonRealtime (bool isNonRealtime)
+{
+    if (element != nullptr)
+        element->setOffline (isNonRealtime);
+}
+
+int MultiFxProduct::getLatency() const { return element != nullptr ? element->getLatency() : 0; }
+
+//==============================================================================
+juce::File MultiFxProduct::getSkinsFolder() { return ProductFolders::getProductDataFolder().getChildFile ("skins"); }
+
+void MultiFxProduct::selectSkin (const juce::String& name)
+{
+    skinFile = getSkinsFolder().getChildFile (name).getChildFile ("skin.zelkskin");
+    loadSkin();
+}
+
+void MultiFxProduct::loadSkin()
+{
+    if (skin == nullptr || ! skinFile.existsAsFile())
+        return;
+
+    if (skin->getFile().getFullPathName().equalsIgnoreCase (skinFile.getFullPathName()))
+        return;
+
+    skin->loadFromFile (skinFile);
+    skin->bindParameters (boundParameters);
+}
+
+void MultiFxProduct::parameterChanged (Parameter* parameter)
+{
+    if (parameter != nullptr && parameter == skins.get())
+    {
+        if (auto* option = skins->findCurrentOption())
+            selectSkin (option->getName());
+
+        return;
+    }
+
+    otherParameterChanged (parameter);
+}
+
+SimpleParameter* MultiFxProduct::buildSkinChooser()
+{
+    const auto folders = getSkinsFolder().findChildFiles (juce::File::findDirectories, false, "*");
+
+    if (folders.size() <= 1)
+        return nullptr;
+
+    if (skins != nullptr)
+        skins->removeListener (this);
+
+    skins = std::make_unique<SimpleParameter> ("skins", 1.0, (double) folders.size(), 1.0);
+    skins->setOffersOptionMenu (false);
+    skins->addListener (this);
+
+    for (int i = 0; i < folders.size(); ++i)
+        skins->addOption (new ParameterOption (folders[i].getFileName(), {}, i + 1.0));
+
+    for (int i = 0; i < folders.size(); ++i)
+        if (skinFile.getParentDirectory() == folders[i])
+            skins->setValue (i + 1.0);
+
+    return skins.get();
+}
+
+juce::File MultiFxProduct::resolveStoredSkin (const juce::String& storedPath) const
+{
+    if (! juce::File::isAbsolutePath (storedPath))
+        return skinFile;
+
+    const juce::File stored (storedPath);
+    const auto folder = getSkinsFolder();
+
+    if (stored.isAChildOf (folder) && stored.getParentDirectory().getParentDirectory() == folder)
+        return stored;
+
+    const auto name = stored.getParentDirectory().getFileName();
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return skinFile;
+
+    return folder.getChildFile (name).getChildFile ("skin.zelkskin");
+}
+
+//==============================================================================
+void MultiFxProduct::writeXmlAttributes (juce::XmlElement& xml, int flags)
+{
+    if (element != nullptr)
+        element->writeXmlAttributes (xml, flags);
+
+    xml.setAttribute ("skin", skinFile.getFullPathName());
+
+    if (skin != nullptr)
+    {
+        XmlText::setDouble (xml, "uiscale", skin->getScale());
+        XmlText::setBool (xml, "showPopups", (bool) skin->getShowParameterReadouts().getValue());
+    }
+}
+
+void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, juce::UndoManager* undoManager)
+{
+    if (element != nullptr)
+        element->readXmlAttributes (xml, flags, undoManager);
+
+    if (xml.hasAttribute ("skin"))
+        skinFile = resolveStoredSkin (xml.getStringAttribute ("skin"));
+
+    loadSkin();
+
+    if (skin != nullptr)
+    {
+        skin->setScale (XmlText::getFiniteDouble (xml, "uiscale", 1.0), false);
+        skin->getShowParameterReadouts() = XmlText::getBool (xml, "showPopups", false);
+    }
+}

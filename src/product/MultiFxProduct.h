@@ -1,0 +1,73 @@
+#pragma once
+
+#include "chain/MultiFXChainElement.h"
+#include "chain/MultiFXChainElementFactory.h"
+#include "product/Preset.h"
+#include "product/SimpleProduct.h"
+#include "skins/ZELKSkin.h"
+
+/** The concrete product: one effect element made by an element factory
+    (the channel strip), processed directly by the frame, plus the skin.
+
+    It reports the element's latency to the frame after every prepare,
+    whenever either oversampler announces a rate and whenever the element
+    says its latency may have changed. Its XML attributes are the element's
+    content, then "skin" (the skin description's path) and, with a skin,
+    "uiscale" and "showPopups". */
+class MultiFxProduct : public SimpleProduct<Preset>,
+                       public MultiOverSampler::Listener,
+                       public Parameter::Listener,
+                       public MultiFXChainElement::Listener
+{
+public:
+    MultiFxProduct (ZELKFrame& frame, std::unique_ptr<MultiFXChainElementFactory> elementFactory);
+    ~MultiFxProduct() override;
+
+    static constexpr const char* xmlClassName = "MultiFxProduct";
+    juce::String getXmlClassName() const override { return xmlClassName; }
+
+    void writeXmlAttributes (juce::XmlElement& element, int flags) override;
+    void readXmlAttributes (const juce::XmlElement& element, int flags, juce::UndoManager* undoManager) override;
+
+    void prepare (double sampleRate, int blockSize) override;
+    void release() override;
+    void processBlock (juce::AudioBuffer<float>& buffer) override;
+    void setNonRealtime (bool isNonRealtime) override;
+    int getLatency() const override;
+
+    void rateChanged (double, double) override { updateLatency(); }
+    void elementLatencyChanged (MultiFXChainElement*) override { updateLatency(); }
+    void parameterChanged (Parameter* parameter) override;
+    virtual void otherParameterChanged (Parameter*) { updateLatency(); }
+
+    /** Loads the skin named `name` from the product data folder's "skins". */
+    virtual void selectSkin (const juce::String& name);
+    /** Loads the current skin file, unless it is missing or already loaded. */
+    virtual void loadSkin();
+
+    /** The "skins" chooser, built when the "skins" folder holds more than one
+        skin (null otherwise); one option per folder, set to the current one. */
+    SimpleParameter* buildSkinChooser();
+
+    /** The product data folder's "skins" folder. */
+    static juce::File getSkinsFolder();
+
+    MultiFXChainElement* getElement() const noexcept { return element.get(); }
+    ZELKSkin* getSkin() const noexcept { return skin.get(); }
+    const juce::File& getSkinFile() const noexcept { return skinFile; }
+
+private:
+    /** A stored skin path only counts inside the skins folder; others are
+        looked up there by their folder's name, so a project cannot make the
+        plug-in read a description from anywhere else on disk. */
+    juce::File resolveStoredSkin (const juce::String& storedPath) const;
+
+    std::unique_ptr<MultiFXChainElementFactory> factory;
+    std::unique_ptr<MultiFXChainElement> element;
+    std::unique_ptr<ZELKSkin> skin;
+    std::unique_ptr<SimpleParameter> skins;
+    ParameterList boundParameters { "editor" };
+    juce::File skinFile;
+
+    JUCE_DECLARE_NON_COPYABLE (MultiFxProduct)
+};

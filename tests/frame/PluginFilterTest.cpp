@@ -1,0 +1,127 @@
+// createPluginFilter is declared by JUCE's processor headers.
+#include "dsp/CompStrip.h"
+#include "frame/MultiFxFrame.h"
+#include "product/MultiFxProduct.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** One instance as a host makes it, with typed access to its parts. */
+struct Instance
+{
+    std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
+    ZELKFrame& frame = dynamic_cast<ZELKFrame&> (*processor);
+    MultiFxProduct& product = dynamic_cast<MultiFxProduct&> (*frame.getProduct());
+    CompStrip& strip = dynamic_cast<CompStrip&> (*product.getElement());
+};
+
+juce::AudioBuffer<float> tone (int frames)
+{
+    juce::AudioBuffer<float> b (2, frames);
+    for (int n = 0; n < frames; ++n)
+    {
+        b.setSample (0, n, 0.5f * (float) std::sin (0.05 * n));
+        b.setSample (1, n, 0.4f * (float) std::sin (0.03 * n));
+    }
+    return b;
+}
+} // namespace
+
+TEST (PluginFilter, IdentityAndTheTwentyOneHostParameters)
+{
+    Instance i;
+    EXPECT_EQ (i.processor->getName(), "TORVIK");
+    EXPECT_FALSE (i.processor->acceptsMidi());
+    EXPECT_EQ (i.processor->getNumPrograms(), 1);
+
+    const auto& params = i.processor->getParameters();
+    ASSERT_EQ (params.size(), 21);
+    const char* names[] = { "order",         "compressor-state", "ms",          "mix",     "sc-frequency",  "hardness",
+                            "makeup",        "release",          "attack",      "ratio",   "threshold",     "eq-state",
+                            "gain",          "ls-frequency",     "ls-gain",     "hs-gain", "pk2-frequency", "pk2-gain",
+                            "pk1-frequency", "pk1-gain",         "hp-frequency" };
+    for (int p = 0; p < 21; ++p)
+        EXPECT_EQ (params[p]->getName (100), names[p]) << p;
+
+    params[10]->setValue (0.6f); // threshold -20 dB
+    EXPECT_DOUBLE_EQ (i.strip.threshold.getValue(), -50.0 + 50.0 * (double) 0.6f);
+    EXPECT_EQ (params[10]->getText (params[10]->getValue(), 100), i.strip.threshold.getValueText());
+    EXPECT_FALSE (i.frame.getHistory().canUndo());
+}
+
+TEST (PluginFilter, OversamplingChangesTheReportedLatency)
+{
+    Instance i;
+    i.processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+    i.processor->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (i.processor->getLatencySamples(), 0);
+
+    i.strip.getRealtimeSampler().getTypeParameter().setValue (1.0);  // linear phase
+    i.strip.getRealtimeSampler().getRatioParameter().setValue (1.0); // x2
+    EXPECT_EQ (i.processor->getLatencySamples(), 48);
+
+    // Offline rendering reports the offline oversampler's latency.
+    i.strip.getRealtimeSampler().getRatioParameter().setValue (0.0);
+    i.strip.getOfflineSampler().getRatioParameter().setValue (2.0); // x4, linear phase by default
+    EXPECT_EQ (i.processor->getLatencySamples(), 0);
+    i.processor->setNonRealtime (true);
+    EXPECT_EQ (i.processor->getLatencySamples(), 48);
+    i.processor->setNonRealtime (false);
+    EXPECT_EQ (i.processor->getLatencySamples(), 0);
+}
+
+TEST (PluginFilter, ProcessesFiniteAudioAndRestoresIntoAFreshInstance)
+{
+    Instance a;
+    a.strip.compressorState.setValue (1);
+    a.strip.threshold.setValue (-24);
+    a.strip.ratio.setValue (0.75);
+    a.strip.getBand (StripKernel::peak1Band).coefficients.gainParameter.setValue (0.4);
+    a.strip.order.setValue (1);
+    a.processor->setPlayConfigDetails (2, 2, 44100.0, 256);
+    a.processor->prepareToPlay (44100.0, 256);
+
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 20; ++block)
+    {
+        auto buffer = tone (256);
+        a.processor->processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 256; ++n)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, n)));
+    }
+
+    juce::MemoryBlock state;
+    a.processor->getStateInformation (state);
+
+    Instance b;
+    b.processor->setStateInformation (state.getData(), (int) state.getSize());
+    for (int p = 0; p < 21; ++p)
+        EXPECT_EQ (b.processor->getParameters()[p]->getValue(), a.processor->getParameters()[p]->getValue()) << p;
+    EXPECT_EQ (b.strip.order.getValue(), 1.0);
+    EXPECT_EQ (b.frame.getId(), a.frame.getId());
+    EXPECT_FALSE (b.frame.getHistory().canUndo());
+
+    // Bytes that are not a state change nothing.
+    const char junk[] = "definitely not a state";
+    b.processor->setStateInformation (junk, (int) sizeof (junk));
+    EXPECT_EQ (b.strip.threshold.getValue(), -24.0);
+}
+
+TEST (PluginFilter, NewInstancesStartFromTheSavedDefaultState)
+{
+    {
+        Instance a;
+        a.strip.threshold.setValue (-31);
+        a.product.setOverwriteQuestion ([] (const juce::String&, std::function<void (bool)> answer) { answer (true); });
+        a.product.saveCurrentStateAsDefault();
+    }
+
+    Instance b;
+    EXPECT_EQ (b.strip.threshold.getValue(), -31.0);
+    Product::getDefaultStateFile().deleteFile();
+
+    Instance c;
+    EXPECT_EQ (c.strip.threshold.getValue(), 0.0);
+}
