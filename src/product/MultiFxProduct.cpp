@@ -187,7 +187,10 @@ void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, 
 
     if (skin != nullptr)
     {
-        skin->setScale (XmlText::getFiniteDouble (xml, "uiscale", 1.0), false);
+        // A skin that was never fitted stores a negative scale; that keeps
+        // whatever fit the skin has rather than shrinking it to the minimum.
+        if (const auto stored = XmlText::getFiniteDouble (xml, "uiscale", 1.0); stored > 0.0)
+            skin->setScale (stored, false);
         skin->getShowParameterReadouts() = XmlText::getBool (xml, "showPopups", false);
     }
 }
