@@ -36,14 +36,14 @@ Measure measure (const ColourKernel::Settings& settings, double levelDbfs)
     StereoPair tracker = Pairs::zero(), noise = NoiseGenerator::seeds();
     double ramp = ColourKernel::rampStart;
 
-    const size_t settle = (size_t)(5 * rate), count = (size_t)rate;
+    const size_t settle = (size_t) (5 * rate), count = (size_t) rate;
     std::vector<StereoPair> s (settle + count);
     const double amplitude = fromDb (levelDbfs);
 
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = Pairs::splat (amplitude * std::sin (2 * pi * frequency * (double)i / rate));
+        s[i] = Pairs::splat (amplitude * std::sin (2 * pi * frequency * (double) i / rate));
 
-    ColourKernel::process (s.data(), (uint32_t)s.size(), settings, tracker, noise, ramp);
+    ColourKernel::process (s.data(), (uint32_t) s.size(), settings, tracker, noise, ramp);
 
     // Least squares on an orthogonal basis: DC and the first ten harmonics
     // over a whole number of periods.
@@ -54,7 +54,7 @@ Measure measure (const ColourKernel::Settings& settings, double levelDbfs)
         x[i] = s[settle + i][Pairs::leftLane];
         dc += x[i];
     }
-    dc /= (double)count;
+    dc /= (double) count;
 
     std::vector<double> residual (count);
     for (size_t i = 0; i < count; ++i)
@@ -66,12 +66,12 @@ Measure measure (const ColourKernel::Settings& settings, double levelDbfs)
         std::complex<double> sum;
         const double w = 2 * pi * frequency * h / rate;
         for (size_t i = 0; i < count; ++i)
-            sum += x[i] * std::polar (1.0, -w * (double)(settle + i));
-        sum *= 2.0 / (double)count;
+            sum += x[i] * std::polar (1.0, -w * (double) (settle + i));
+        sum *= 2.0 / (double) count;
         harmonic[h] = std::abs (sum);
 
         for (size_t i = 0; i < count; ++i)
-            residual[i] -= std::real (sum * std::polar (1.0, w * (double)(settle + i)));
+            residual[i] -= std::real (sum * std::polar (1.0, w * (double) (settle + i)));
     }
 
     double power = 0;
@@ -79,7 +79,7 @@ Measure measure (const ColourKernel::Settings& settings, double levelDbfs)
         power += r * r;
 
     return { toDb (harmonic[2] / harmonic[1]), toDb (harmonic[3] / harmonic[1]), dc,
-             toDb (std::sqrt (power / (double)count)) };
+             toDb (std::sqrt (power / (double) count)) };
 }
 
 /** Peak of the even term alone on silence during the first 100 ms after a reset. */
@@ -87,8 +87,8 @@ double startUpPeak (double even)
 {
     StereoPair tracker = Pairs::zero(), noise = NoiseGenerator::seeds();
     double ramp = ColourKernel::rampStart;
-    std::vector<StereoPair> s ((size_t)(0.1 * rate), Pairs::zero());
-    ColourKernel::process (s.data(), (uint32_t)s.size(), { even, 0.0, 0.0, rate }, tracker, noise, ramp);
+    std::vector<StereoPair> s ((size_t) (0.1 * rate), Pairs::zero());
+    ColourKernel::process (s.data(), (uint32_t) s.size(), { even, 0.0, 0.0, rate }, tracker, noise, ramp);
 
     double peak = 0;
     for (const auto& p : s)

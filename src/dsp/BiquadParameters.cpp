@@ -129,7 +129,7 @@ BandTypeParameter::BandTypeParameter() : SimpleParameter ("type", 0.0, 6.0, 0.0)
     const char* icons[] = { "pk", "ls", "hs", "bp", "lp", "hp", "nt" };
 
     for (int i = 0; i < 7; ++i)
-        addOption (new ParameterOption (names[i], icons[i], (double)i));
+        addOption (new ParameterOption (names[i], icons[i], (double) i));
 }
 
 TargetChannelParameter::TargetChannelParameter() : SimpleParameter ("chan", 0.0, 4.0, 0.0)
@@ -138,5 +138,5 @@ TargetChannelParameter::TargetChannelParameter() : SimpleParameter ("chan", 0.0,
     const char* icons[] = { "c_all", "c_left", "c_right", "c_mid", "c_side" };
 
     for (int i = 0; i < 5; ++i)
-        addOption (new ParameterOption (names[i], icons[i], (double)i));
+        addOption (new ParameterOption (names[i], icons[i], (double) i));
 }

@@ -36,7 +36,7 @@ void BiquadPeakEQCoeffs::updateIcons()
 void BiquadPeakEQCoeffs::recalculate (Parameter*)
 {
     q = getQ();
-    typeIndex = (int)std::lround ((float)typeParameter.getValue());
+    typeIndex = (int) std::lround ((float) typeParameter.getValue());
     updateIcons();
 
     const double g = getGainDb();

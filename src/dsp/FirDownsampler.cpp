@@ -10,7 +10,7 @@ void FirDownsampler::prepare (const std::vector<double>& taps, int newFactor)
     factor = std::max (newFactor, 1);
     reversedTaps.assign (taps.rbegin(), taps.rend());
     work.setSize (0);
-    work.ensureCapacity ((uint32_t)reversedTaps.size());
+    work.ensureCapacity ((uint32_t) reversedTaps.size());
     reset();
 }
 
@@ -22,19 +22,19 @@ void FirDownsampler::reset() noexcept
 
 uint32_t FirDownsampler::getOutputCount (uint32_t n) const noexcept
 {
-    const auto f = (uint32_t)factor;
+    const auto f = (uint32_t) factor;
     const auto firstKept = (f - phase) % f;
     return n > firstKept ? (n - 1 - firstKept) / f + 1 : 0;
 }
 
 uint32_t FirDownsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
 {
-    const auto f = (uint32_t)factor;
+    const auto f = (uint32_t) factor;
     const auto count = getOutputCount (n);
     const auto firstKept = (f - phase) % f;
-    phase = (uint32_t)((phase + (uint64_t)n) % f);
+    phase = (uint32_t) ((phase + (uint64_t) n) % f);
 
-    const auto numTaps = (uint32_t)reversedTaps.size();
+    const auto numTaps = (uint32_t) reversedTaps.size();
 
     if (numTaps == 0)
     {

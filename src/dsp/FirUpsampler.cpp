@@ -8,21 +8,21 @@
 void FirUpsampler::prepare (const std::vector<double>& taps, int newFactor)
 {
     factor = std::max (newFactor, 1);
-    const auto numTaps = (uint32_t)taps.size();
-    tapsPerPhase = (numTaps + (uint32_t)factor - 1) / (uint32_t)factor;
+    const auto numTaps = (uint32_t) taps.size();
+    tapsPerPhase = (numTaps + (uint32_t) factor - 1) / (uint32_t) factor;
 
-    phases.assign ((size_t)factor * tapsPerPhase, 0.0);
+    phases.assign ((size_t) factor * tapsPerPhase, 0.0);
 
-    for (uint32_t r = 0; r < (uint32_t)factor; ++r)
+    for (uint32_t r = 0; r < (uint32_t) factor; ++r)
     {
-        auto* phase = phases.data() + (size_t)r * tapsPerPhase;
+        auto* phase = phases.data() + (size_t) r * tapsPerPhase;
 
         for (uint32_t j = 0; j < tapsPerPhase; ++j)
         {
-            const auto k = r + j * (uint32_t)factor;
+            const auto k = r + j * (uint32_t) factor;
 
             if (k < numTaps)
-                phase[tapsPerPhase - 1 - j] = (double)factor * taps[k];
+                phase[tapsPerPhase - 1 - j] = (double) factor * taps[k];
         }
     }
 
@@ -37,7 +37,7 @@ void FirUpsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
 {
     if (tapsPerPhase == 0)
     {
-        std::memset (static_cast<void*> (out), 0, sizeof (StereoPair) * n * (uint32_t)factor);
+        std::memset (static_cast<void*> (out), 0, sizeof (StereoPair) * n * (uint32_t) factor);
         return;
     }
 
@@ -49,10 +49,10 @@ void FirUpsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
     for (uint32_t i = 0; i < n; ++i)
     {
         const auto* window = w + i;
-        auto* o = out + (size_t)i * (uint32_t)factor;
+        auto* o = out + (size_t) i * (uint32_t) factor;
 
         for (int r = 0; r < factor; ++r)
-            o[r] = Pairs::dot (phases.data() + (size_t)r * tapsPerPhase, window, tapsPerPhase);
+            o[r] = Pairs::dot (phases.data() + (size_t) r * tapsPerPhase, window, tapsPerPhase);
     }
 
     std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);

@@ -13,7 +13,7 @@ double besselI0 (double x)
 
     for (int k = 1;; ++k)
     {
-        term *= quarterSquare / ((double)k * (double)k);
+        term *= quarterSquare / ((double) k * (double) k);
 
         if (term <= 1.0e-6 * sum)
             break;
@@ -26,7 +26,7 @@ double besselI0 (double x)
 
 std::vector<double> window (int taps, double beta)
 {
-    std::vector<double> w ((size_t)std::max (taps, 0), 1.0);
+    std::vector<double> w ((size_t) std::max (taps, 0), 1.0);
 
     if (taps < 2)
         return w;
@@ -37,7 +37,7 @@ std::vector<double> window (int taps, double beta)
     for (int j = 0; j < taps; ++j)
     {
         const auto r = (j - middle) / middle;
-        w[(size_t)j] = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) * norm;
+        w[(size_t) j] = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) * norm;
     }
 
     return w;
@@ -51,14 +51,14 @@ std::vector<double> design (int taps, double cutoff, double beta)
         return h;
 
     const int middle = (taps - 1) / 2;
-    h[(size_t)middle] *= cutoff;
+    h[(size_t) middle] *= cutoff;
 
     for (int i = 1; i <= middle; ++i)
     {
         const auto x = M_PI * i;
         const auto sinc = std::sin (x * cutoff) / x;
-        h[(size_t)(middle - i)] *= sinc;
-        h[(size_t)(middle + i)] *= sinc;
+        h[(size_t) (middle - i)] *= sinc;
+        h[(size_t) (middle + i)] *= sinc;
     }
 
     return h;

@@ -36,7 +36,7 @@ int stagesAtMost (int factor)
 
 MultiOverSampler::MultiOverSampler (int taps) :
     SimpleNamableObject ("Oversampler"),
-    ratio (std::make_unique<SimpleParameter> ("ratio", 0.0, (double)maximumRatio, 0.0)),
+    ratio (std::make_unique<SimpleParameter> ("ratio", 0.0, (double) maximumRatio, 0.0)),
     type (std::make_unique<SimpleParameter> ("type", 0.0, 1.0, 0.0)),
     minRate (std::make_unique<SimpleParameter> ("minRate", 20000.0, 1000000.0, 20000.0)),
     sync (std::make_unique<OnOffParameter> ("sync", false)),
@@ -45,11 +45,11 @@ MultiOverSampler::MultiOverSampler (int taps) :
     ratio->setDisplayName ("oversampling ratio");
 
     for (int k = 0; k <= maximumRatio; ++k)
-        ratio->addOption (new ParameterOption ("x" + juce::String (1 << k), {}, (double)k));
+        ratio->addOption (new ParameterOption ("x" + juce::String (1 << k), {}, (double) k));
 
     type->setDisplayName ("oversampling filter type");
-    type->addOption (new ParameterOption ("polyphase", {}, (double)polyphase));
-    type->addOption (new ParameterOption ("linearphase", {}, (double)linearPhase));
+    type->addOption (new ParameterOption ("polyphase", {}, (double) polyphase));
+    type->addOption (new ParameterOption ("linearphase", {}, (double) linearPhase));
     type->setValue (linearPhase);
 
     minRate->setDisplayName ("minimum sample rate");
@@ -103,7 +103,7 @@ void MultiOverSampler::configure()
 
     if (host > 0.0 && lowest > host)
     {
-        const auto x = (int)juce::jmin ((double)maximumFactor - 1.0, std::floor (lowest / host));
+        const auto x = (int) juce::jmin ((double) maximumFactor - 1.0, std::floor (lowest / host));
 
         if (x >= newFactor)
         {
@@ -293,8 +293,8 @@ void MultiOverSampler::Renderer::rebuild()
     factor = sampler != nullptr ? sampler->getFactor() : 1;
     mode = sampler != nullptr ? sampler->getConfiguredMode() : linearPhase;
 
-    upStages.assign ((size_t)stages, HalfBandStage());
-    downStages.assign ((size_t)stages, HalfBandStage());
+    upStages.assign ((size_t) stages, HalfBandStage());
+    downStages.assign ((size_t) stages, HalfBandStage());
 
     if (stages == 0)
     {
@@ -321,7 +321,7 @@ void MultiOverSampler::Renderer::upsample (PairBuffer& input, PairBuffer& output
 
     if (mode == linearPhase)
     {
-        output.setSize (n * (uint32_t)factor);
+        output.setSize (n * (uint32_t) factor);
         firUp.process (input.getData(), n, output.getData());
         return;
     }
@@ -346,7 +346,7 @@ void MultiOverSampler::Renderer::upsample (PairBuffer& input, PairBuffer& output
     for (int s = 0; s < stages; ++s)
     {
         auto* destination = ((stages - 1 - s) % 2 == 0) ? output.getData() : scratch.getData();
-        upStages[(size_t)s].upsample (source, count, destination);
+        upStages[(size_t) s].upsample (source, count, destination);
         source = destination;
         count *= 2;
     }
@@ -381,7 +381,7 @@ void MultiOverSampler::Renderer::downsample (PairBuffer& input, PairBuffer& outp
     auto count = downStages[0].downsample (input.getData(), n, output.getData());
 
     for (int s = 1; s < stages; ++s)
-        count = downStages[(size_t)s].downsample (output.getData(), count, output.getData());
+        count = downStages[(size_t) s].downsample (output.getData(), count, output.getData());
 
     output.setSize (count);
 }

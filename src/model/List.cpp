@@ -4,15 +4,9 @@
 #include "model/ListItemFactory.h"
 #include "model/ZELKHistory.h"
 
-List::~List()
-{
-    clearWeakReferences();
-}
+List::~List() { clearWeakReferences(); }
 
-ZELKHistory* List::getHistory()
-{
-    return history.get();
-}
+ZELKHistory* List::getHistory() { return history.get(); }
 
 void List::setHistory (ZELKHistory* newHistory)
 {

@@ -19,7 +19,9 @@ class ZELKHistory;
     thread uses is changed only under the process lock (found by the editor
     with findLockSource). getLock() is the list's own lock, for code that
     holds a list without an editor. */
-class List : public virtual juce::ChangeBroadcaster, public virtual VirtualDragAndDropTarget, public virtual LockSource
+class List : public virtual juce::ChangeBroadcaster,
+             public virtual VirtualDragAndDropTarget,
+             public virtual LockSource
 {
 public:
     // List is a virtual base, so derived classes set the history and the

@@ -25,10 +25,7 @@ void ListItem::trash (bool undoable, ZELKHistory* history)
     moveTo (&h->getTrash(), -1, undoable, h);
 }
 
-void ListItem::setHistory (ZELKHistory* newHistory)
-{
-    ownHistory = newHistory;
-}
+void ListItem::setHistory (ZELKHistory* newHistory) { ownHistory = newHistory; }
 
 ZELKHistory* ListItem::getHistory()
 {
@@ -41,10 +38,7 @@ ZELKHistory* ListItem::getHistory()
     return nullptr;
 }
 
-List* ListItem::getList() const
-{
-    return list.get();
-}
+List* ListItem::getList() const { return list.get(); }
 
 namespace
 {

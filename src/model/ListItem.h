@@ -22,11 +22,10 @@ class ZELKHistory;
     Moving an item to the place it already has changes nothing and calls no
     hook. Message thread (under the process lock for lists the audio thread
     uses). */
-class ListItem :
-    public virtual Object,
-    public virtual NamableObject,
-    public virtual juce::ChangeBroadcaster,
-    public virtual VirtualDragAndDropTarget
+class ListItem : public virtual Object,
+                 public virtual NamableObject,
+                 public virtual juce::ChangeBroadcaster,
+                 public virtual VirtualDragAndDropTarget
 {
 public:
     ListItem() = default;

@@ -24,10 +24,7 @@ bool MoveListItem::perform()
     return ok;
 }
 
-bool MoveListItem::undo()
-{
-    return moveItemTo (oldList.get(), hadOldList, oldIndex);
-}
+bool MoveListItem::undo() { return moveItemTo (oldList.get(), hadOldList, oldIndex); }
 
 bool MoveListItem::moveItemTo (List* destination, bool hadDestination, int index)
 {
@@ -38,7 +35,7 @@ bool MoveListItem::moveItemTo (List* destination, bool hadDestination, int index
 
     auto* h = history.get();
 
-    if (!hadDestination)
+    if (! hadDestination)
     {
         // The item came from (or goes to) no list: nothing would own it, so
         // it waits in the trash instead, where the next redo finds it.

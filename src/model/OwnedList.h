@@ -9,7 +9,8 @@
     the items it still holds, last first. Also a list-box model: one row per
     item. T derives from ListItem. */
 template <class T>
-class OwnedList : public virtual List, public juce::ListBoxModel
+class OwnedList : public virtual List,
+                  public juce::ListBoxModel
 {
 public:
     explicit OwnedList (ZELKHistory* initialHistory = nullptr, ListItemFactory* factory = nullptr)
@@ -79,7 +80,7 @@ public:
     /** Deletes every item, last first. */
     void deleteAllItems()
     {
-        while (!items.isEmpty())
+        while (! items.isEmpty())
         {
             std::unique_ptr<T> last (items.removeAndReturn (items.size() - 1));
             getSelection().deselect (last.get());

@@ -4,7 +4,8 @@
 #include "model/TaggedItemBase.h"
 
 /** The concrete drag payload: tag, location and name as given. */
-class SimpleTaggedItem : public TaggedItemBase, public SimpleNamableObject
+class SimpleTaggedItem : public TaggedItemBase,
+                         public SimpleNamableObject
 {
 public:
     SimpleTaggedItem (const juce::String& tag, const juce::String& location, const juce::String& name);

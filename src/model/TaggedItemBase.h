@@ -7,7 +7,8 @@
     and a location (where it belongs, e.g. the preset type), plus a name and
     an icon to show while dragging. Two payloads are the same when their tags
     are equal exactly and their locations equal ignoring case. */
-class TaggedItemBase : public virtual NamedObject, public virtual DraggableObject
+class TaggedItemBase : public virtual NamedObject,
+                       public virtual DraggableObject
 {
 public:
     ~TaggedItemBase() override = default;
@@ -19,7 +20,7 @@ public:
     virtual juce::String getTag() const { return {}; }
     /** A new payload like this one, owned by the caller. */
     virtual std::unique_ptr<TaggedItemBase> clone() const = 0;
-    virtual bool differsFrom (const TaggedItemBase& other) const { return !sameAs (other); }
+    virtual bool differsFrom (const TaggedItemBase& other) const { return ! sameAs (other); }
     virtual bool sameAs (const TaggedItemBase& other) const;
 
 private:

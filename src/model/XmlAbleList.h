@@ -13,7 +13,9 @@
     factory: createListItem() is left to the concrete list. T derives from
     ListItem and XmlAble. */
 template <class T>
-class XmlAbleList : public OwnedList<T>, public virtual XmlAble, public ListItemFactory
+class XmlAbleList : public OwnedList<T>,
+                    public virtual XmlAble,
+                    public ListItemFactory
 {
 public:
     explicit XmlAbleList (ZELKHistory* initialHistory = nullptr) : OwnedList<T> (initialHistory, nullptr)
@@ -31,7 +33,7 @@ public:
     {
         for (auto* factory : factories)
         {
-            if (!factory->canCreate (element))
+            if (! factory->canCreate (element))
                 continue;
 
             auto product = factory->create();

@@ -4,7 +4,8 @@
 #include "model/XmlAble.h"
 
 /** A list item that persists itself (see XmlAbleList). */
-class XmlAbleListItem : public ListItem, public virtual XmlAble
+class XmlAbleListItem : public ListItem,
+                        public virtual XmlAble
 {
 public:
     ~XmlAbleListItem() override = default;

@@ -22,7 +22,7 @@ void DBParameter::updateLinearGain (double db) noexcept
 {
     const auto gain = decibelsToGain (db);
     linearGain.store (gain, std::memory_order_relaxed);
-    setModulationBase ((float)gain);
+    setModulationBase ((float) gain);
 }
 
 void DBParameter::applyValue (double v)

@@ -112,7 +112,7 @@ void Parameter::storeValue (double v, juce::UndoManager* undoManager, const juce
 void Parameter::applyValue (double v)
 {
     value.store (v, std::memory_order_relaxed);
-    setModulationBase ((float)v);
+    setModulationBase ((float) v);
 }
 
 void Parameter::beginChange() { gestureStartNormalised = getNormalisedValue(); }

@@ -46,7 +46,7 @@ Preset::Preset (const juce::XmlElement& element) :
 Preset::Preset (const juce::String& t, float version) : juce::XmlElement ("preset"), type (t)
 {
     setAttribute ("type", t);
-    XmlText::setDouble (*this, "version", (double)version);
+    XmlText::setDouble (*this, "version", (double) version);
 }
 
 Preset::Preset (const Preset& other) : juce::XmlElement (other), NamableObject(), file (other.file), type (other.type)

@@ -23,7 +23,7 @@ struct GainElement : MultiFXChainElement
     {
         for (uint32_t n = 0; n < pairs.getSize(); ++n)
             pairs[n] *= gains;
-        state[0] += Pairs::splat ((double)pairs.getSize()); // frames seen, as state
+        state[0] += Pairs::splat ((double) pairs.getSize()); // frames seen, as state
     }
 
     StereoPair gains = Pairs::make (3.0, 2.0); // right x3, left x2
@@ -46,7 +46,7 @@ juce::AudioBuffer<float> makeSignal (int channels, int frames, int offset = 0)
     juce::AudioBuffer<float> b (channels, frames);
     for (int c = 0; c < channels; ++c)
         for (int n = 0; n < frames; ++n)
-            b.setSample (c, n, (float)std::sin (0.01 * (n + offset) * (c + 1) + c));
+            b.setSample (c, n, (float) std::sin (0.01 * (n + offset) * (c + 1) + c));
     return b;
 }
 
@@ -71,8 +71,8 @@ TEST (MultiFXChainElement, StereoRoadWithAndWithoutDry)
         for (int n = 0; n < 64; ++n)
         {
             const double l = in.getSample (0, n), r = in.getSample (1, n);
-            EXPECT_EQ (out.getSample (0, n), (float)(2.0 * l + l * dryLevel)) << dryLevel;
-            EXPECT_EQ (out.getSample (1, n), (float)(3.0 * r + r * dryLevel)) << dryLevel;
+            EXPECT_EQ (out.getSample (0, n), (float) (2.0 * l + l * dryLevel)) << dryLevel;
+            EXPECT_EQ (out.getSample (1, n), (float) (3.0 * r + r * dryLevel)) << dryLevel;
         }
         EXPECT_EQ (e.getStatePairs()[0][0], 64.0);
     }
@@ -88,7 +88,7 @@ TEST (MultiFXChainElement, MonoHostAndMonoSwitch)
         auto out = in;
         e.processBlock (out);
         for (int n = 0; n < 32; ++n)
-            EXPECT_EQ (out.getSample (0, n), (float)(3.0 * in.getSample (0, n)));
+            EXPECT_EQ (out.getSample (0, n), (float) (3.0 * in.getSample (0, n)));
     }
     {
         GainElement e; // "mono" on: the second input has no influence
@@ -108,8 +108,8 @@ TEST (MultiFXChainElement, MonoHostAndMonoSwitch)
         for (int n = 0; n < 32; ++n)
         {
             const double l = in.getSample (0, n);
-            EXPECT_EQ (out.getSample (0, n), (float)(2.0 * l));
-            EXPECT_EQ (out.getSample (1, n), (float)(3.0 * l));
+            EXPECT_EQ (out.getSample (0, n), (float) (2.0 * l));
+            EXPECT_EQ (out.getSample (1, n), (float) (3.0 * l));
             EXPECT_EQ (changed.getSample (1, n), out.getSample (1, n));
         }
     }
@@ -178,7 +178,7 @@ TEST (MultiFXChainElement, SteadyStateBlocksAllocateNothing)
     for (int i = 0; i < 20; ++i)
     {
         auto b = makeSignal (2, 0); // made outside the measured calls below
-        (void)b;
+        (void) b;
     }
     const auto before = counter.getCount();
     for (int i = 0; i < 20; ++i)

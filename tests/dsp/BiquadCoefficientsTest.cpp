@@ -158,7 +158,7 @@ TEST (PublishedRecord, ReaderSeesOnlyCompleteWrites)
         [&]
         {
             for (int i = 1; i <= 200000; ++i)
-                record.publish ({ (double)i, (double)i, (double)i, (double)i, (double)i });
+                record.publish ({ (double) i, (double) i, (double) i, (double) i, (double) i });
             done = true;
         });
 

@@ -51,7 +51,7 @@ struct ColourFixture
 
     void run (SignalProbe::Signal& s, size_t from, size_t to)
     {
-        ColourKernel::process (s.data() + from, (uint32_t)(to - from), settings, tracker, noise, ramp);
+        ColourKernel::process (s.data() + from, (uint32_t) (to - from), settings, tracker, noise, ramp);
     }
 };
 } // namespace
@@ -71,14 +71,14 @@ TEST (ColourKernel, MatchesTheFormulasEvaluatedPerChannel)
 
     for (const auto& tc : cases)
     {
-        const size_t frames = (size_t)(tc.fs * 0.1);
+        const size_t frames = (size_t) (tc.fs * 0.1);
         std::vector<double> x[2] = { std::vector<double> (frames), std::vector<double> (frames) };
         SignalProbe::Signal pairs (frames);
 
         for (size_t i = 0; i < frames; ++i)
         {
-            x[0][i] = tc.level * std::sin (2 * M_PI * 997 * (double)i / tc.fs);
-            x[1][i] = tc.level * 0.6 * std::sin (2 * M_PI * 61 * (double)i / tc.fs + 0.3);
+            x[0][i] = tc.level * std::sin (2 * M_PI * 997 * (double) i / tc.fs);
+            x[1][i] = tc.level * 0.6 * std::sin (2 * M_PI * 61 * (double) i / tc.fs + 0.3);
             pairs[i] = Pairs::make (x[1][i], x[0][i]);
         }
 
@@ -123,8 +123,8 @@ TEST (ColourKernel, SilenceGivesTheGeneratorSequence)
     const double second[] = { 0.3347107438019066, 0.08287514514537975, 0.11949947517632609 };
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (s[(size_t)i][Pairs::leftLane], first[i], 2e-11) << i;
-        EXPECT_NEAR (s[(size_t)i][Pairs::rightLane], second[i], 2e-11) << i;
+        EXPECT_NEAR (s[(size_t) i][Pairs::leftLane], first[i], 2e-11) << i;
+        EXPECT_NEAR (s[(size_t) i][Pairs::rightLane], second[i], 2e-11) << i;
     }
 }
 
@@ -172,7 +172,7 @@ TEST (ColourKernel, RampRisesWithAOneSecondTimeConstant)
     {
         ColourFixture kernel;
         kernel.settings = { 0.0, 0.0, 0.0, fs };
-        SignalProbe::Signal s ((size_t)fs, Pairs::splat (0.25));
+        SignalProbe::Signal s ((size_t) fs, Pairs::splat (0.25));
         kernel.run (s, 0, s.size());
 
         EXPECT_NEAR (kernel.ramp, 1 - std::exp (-1.0), 1e-5) << fs;

@@ -70,8 +70,8 @@ std::vector<double> burstSignal (size_t frames, double fs, double frequency, dou
 
     for (size_t i = 0; i < frames; ++i)
     {
-        const bool on = (i / (size_t)(fs * 0.02)) % 3 != 2;
-        v[i] = (on ? loud : 0.05 * loud) * std::sin (2 * M_PI * frequency * (double)i / fs) + jitter (rng) * loud;
+        const bool on = (i / (size_t) (fs * 0.02)) % 3 != 2;
+        v[i] = (on ? loud : 0.05 * loud) * std::sin (2 * M_PI * frequency * (double) i / fs) + jitter (rng) * loud;
     }
 
     return v;
@@ -102,7 +102,8 @@ struct Fixture
 
     void run (std::vector<StereoPair>& work, const std::vector<StereoPair>& sidechain, size_t from, size_t to)
     {
-        CompressorKernel::process (work.data() + from, sidechain.data() + from, (uint32_t)(to - from), settings, state);
+        CompressorKernel::process (work.data() + from, sidechain.data() + from, (uint32_t) (to - from), settings,
+                                   state);
     }
 };
 } // namespace
@@ -126,7 +127,7 @@ TEST (CompressorKernel, MatchesTheFormulasEvaluatedPerChannel)
 
     for (const auto& tc : cases)
     {
-        const size_t frames = (size_t)(tc.fs * 0.25);
+        const size_t frames = (size_t) (tc.fs * 0.25);
         std::vector<double> x[2] = { burstSignal (frames, tc.fs, 330, 0.8, 1),
                                      burstSignal (frames, tc.fs, 550, 0.3, 2) };
         // The detector listens to its own copy, not to the signal it reduces.
@@ -201,7 +202,7 @@ TEST (CompressorKernel, KneeLevelsAroundTheThreshold)
         const long double P = std::pow (1.0L + tc.hardness, 10.0L);
         const long double O = tc.O;
         const long double Y = O + 1 - std::exp (std::log (std::tanh (std::exp (P * std::log (O)))) / P);
-        const double expectedDb = (double)(20 * std::log10 (Y));
+        const double expectedDb = (double) (20 * std::log10 (Y));
 
         CompressorKernel::Parameters p;
         p.threshold = 0.5; // a power of two keeps the detector's level exact
@@ -292,7 +293,7 @@ TEST (CompressorKernel, ShortAttackStaysBoundedAtLowRates)
     const double ceilingDb = 20 * std::log10 (peak / p.threshold + 1);
     std::vector<StereoPair> work (22050 * 4);
     for (size_t i = 0; i < work.size(); ++i)
-        work[i] = Pairs::splat ((i / 37) % 2 ? peak * std::sin ((double)i) : 0.001);
+        work[i] = Pairs::splat ((i / 37) % 2 ? peak * std::sin ((double) i) : 0.001);
 
     const auto sidechain = work;
     for (size_t from = 0; from < work.size(); from += 512)
@@ -321,7 +322,7 @@ TEST (CompressorKernel, LinkedDetectionReducesBothChannelsAlike)
         std::vector<StereoPair> work (4800), sidechain (4800);
         for (size_t i = 0; i < work.size(); ++i)
         {
-            const double tone = 0.5 * std::sin (0.05 * (double)i);
+            const double tone = 0.5 * std::sin (0.05 * (double) i);
             work[i] = Pairs::make (tone, tone);
             sidechain[i] = Pairs::make (0.0, tone);
         }

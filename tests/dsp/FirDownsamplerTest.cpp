@@ -16,7 +16,7 @@ SignalProbe::Signal runInBlocks (FirDownsampler& down, const SignalProbe::Signal
 
     for (size_t b = 0; pos < in.size(); ++b)
     {
-        const auto n = (uint32_t)std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
+        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
         block.setSize (down.getOutputCount (n));
         EXPECT_EQ (down.process (in.data() + pos, n, block.getData()), block.getSize());
         SignalProbe::append (out, block);
@@ -46,12 +46,12 @@ TEST (FirDownsampler, KeepsEveryFactorthConvolutionResultForAnyBlockSplit)
         down.prepare (taps, factor);
         const auto whole = runInBlocks (down, in, { 301 });
 
-        ASSERT_EQ (whole.size(), (in.size() + (size_t)factor - 1) / (size_t)factor);
+        ASSERT_EQ (whole.size(), (in.size() + (size_t) factor - 1) / (size_t) factor);
 
         for (size_t k = 0; k < whole.size(); ++k)
         {
             auto expected = Pairs::zero();
-            const auto newest = k * (size_t)factor;
+            const auto newest = k * (size_t) factor;
 
             for (size_t j = 0; j < taps.size() && j <= newest; ++j)
                 expected += taps[j] * in[newest - j];

@@ -11,13 +11,13 @@ namespace
 // Zero insertion and plain convolution: the definition the phase split must match.
 SignalProbe::Signal referenceUpsample (const SignalProbe::Signal& in, const std::vector<double>& h, int factor)
 {
-    const auto frames = in.size() * (size_t)factor;
+    const auto frames = in.size() * (size_t) factor;
     SignalProbe::Signal out (frames, Pairs::zero());
 
     for (size_t m = 0; m < frames; ++m)
         for (size_t k = 0; k < h.size() && k <= m; ++k)
-            if ((m - k) % (size_t)factor == 0)
-                out[m] += (double)factor * h[k] * in[(m - k) / (size_t)factor];
+            if ((m - k) % (size_t) factor == 0)
+                out[m] += (double) factor * h[k] * in[(m - k) / (size_t) factor];
 
     return out;
 }
@@ -42,8 +42,8 @@ SignalProbe::Signal runInBlocks (FirUpsampler& up, const SignalProbe::Signal& in
 
     for (size_t b = 0; pos < in.size(); ++b)
     {
-        const auto n = (uint32_t)std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
-        block.setSize (n * (uint32_t)up.getFactor());
+        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
+        block.setSize (n * (uint32_t) up.getFactor());
         up.process (in.data() + pos, n, block.getData());
         SignalProbe::append (out, block);
         pos += n;

@@ -42,7 +42,7 @@ TEST (HalfBandStage, UpsamplingFollowsTheTransferFunctionOfTheTwoPaths)
         const auto in = SignalProbe::tones ({ f }, 0.5, lowRate, frames);
         SignalProbe::Signal out (2 * frames);
         HalfBandStage stage;
-        stage.upsample (in.data(), (uint32_t)frames, out.data());
+        stage.upsample (in.data(), (uint32_t) frames, out.data());
 
         const auto input = SignalProbe::toneAt (in, settle, frames - settle, f, lowRate, 1);
 
@@ -76,7 +76,7 @@ TEST (HalfBandStage, DownsamplingAnyBlockSplitGivesTheSameBits)
 
     HalfBandStage whole;
     SignalProbe::Signal expected (in.size());
-    expected.resize (whole.downsample (in.data(), (uint32_t)in.size(), expected.data()));
+    expected.resize (whole.downsample (in.data(), (uint32_t) in.size(), expected.data()));
     ASSERT_EQ (expected.size(), 251u); // the first frame of every pair, the unpaired last one too
 
     HalfBandStage split;
@@ -85,8 +85,8 @@ TEST (HalfBandStage, DownsamplingAnyBlockSplitGivesTheSameBits)
 
     for (uint32_t n : { 1u, 0u, 2u, 3u, 1u, 1u, 57u, 100u, 4u, 333u })
     {
-        n = (uint32_t)std::min<size_t> (n, in.size() - pos);
-        SignalProbe::Signal block (in.begin() + (long)pos, in.begin() + (long)(pos + n));
+        n = (uint32_t) std::min<size_t> (n, in.size() - pos);
+        SignalProbe::Signal block (in.begin() + (long) pos, in.begin() + (long) (pos + n));
         block.resize (split.downsample (block.data(), n, block.data())); // in place
         got.insert (got.end(), block.begin(), block.end());
         pos += n;

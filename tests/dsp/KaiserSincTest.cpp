@@ -27,7 +27,7 @@ TEST (KaiserSinc, DesignIsAWindowedSincAroundTheMiddleTap)
     EXPECT_DOUBLE_EQ (h[48], c); // the window is 1 in the middle
 
     for (int i = 1; i <= 48; ++i)
-        EXPECT_EQ (h[(size_t)(48 - i)], h[(size_t)(48 + i)]) << i;
+        EXPECT_EQ (h[(size_t) (48 - i)], h[(size_t) (48 + i)]) << i;
 
     const auto w = KaiserSinc::window (97, 10.0);
     EXPECT_DOUBLE_EQ (w.front(), 1.0 / KaiserSinc::besselI0 (10.0));

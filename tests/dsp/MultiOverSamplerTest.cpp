@@ -48,9 +48,9 @@ Rendered render (Renderer& r, const Signal& in, const std::vector<uint32_t>& siz
 
     for (size_t b = 0; pos < in.size(); ++b)
     {
-        const auto n = (uint32_t)std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
+        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
         hostBlock.setSize (n);
-        std::copy (in.begin() + (long)pos, in.begin() + (long)(pos + n), hostBlock.getData());
+        std::copy (in.begin() + (long) pos, in.begin() + (long) (pos + n), hostBlock.getData());
         r.upsample (hostBlock, highBlock);
         SignalProbe::append (out.up, highBlock);
         r.downsample (highBlock, hostBlock);
@@ -383,7 +383,7 @@ TEST (MultiOverSamplerRenderer, LinearPhaseDelaysByExactly48HostFrames)
         // A step settles to the gain at 0 Hz; its middle is at the delay.
         Signal step (160, Pairs::make (-1.0, 1.0));
         const auto out = render (r, step, { 64 });
-        ASSERT_EQ (out.up.size(), 160u * (size_t)c.factor);
+        ASSERT_EQ (out.up.size(), 160u * (size_t) c.factor);
         ASSERT_EQ (out.down.size(), 160u);
         EXPECT_NEAR (out.down.back()[1], 1.0, 1.0e-4) << c.factor;
         EXPECT_NEAR (out.down.back()[0], -1.0, 1.0e-4) << c.factor;
@@ -517,7 +517,7 @@ TEST (MultiOverSamplerRenderer, LinearPhaseMultiToneEndToEnd)
             setUp (s, ratio, 1, host);
             Renderer r (&s);
             const int factor = 1 << ratio;
-            const size_t frames = 2 * (size_t)(host / 10), settle = frames / 2; // 10 Hz bins
+            const size_t frames = 2 * (size_t) (host / 10), settle = frames / 2; // 10 Hz bins
             const std::vector<double> freqs { 1000.0, 9000.0, 17000.0, 18000.0 };
             const double amplitude = 0.2;
 
@@ -538,7 +538,7 @@ TEST (MultiOverSamplerRenderer, LinearPhaseMultiToneEndToEnd)
                         if (image < fs / 2)
                         {
                             const auto level = std::abs (SignalProbe::toneAt (
-                                out.up, settle * (size_t)factor, (frames - settle) * (size_t)factor, image, fs, 1));
+                                out.up, settle * (size_t) factor, (frames - settle) * (size_t) factor, image, fs, 1));
                             EXPECT_LT (SignalProbe::decibels (level / amplitude), -45.0)
                                 << host << " x" << factor << " image at " << image;
                         }

@@ -67,8 +67,8 @@ struct StripFixture
     void run (SignalProbe::Signal& signal, size_t blockSize)
     {
         for (size_t from = 0; from < signal.size(); from += blockSize)
-            StripKernel::process (signal.data() + from, (uint32_t)std::min (blockSize, signal.size() - from), sidechain,
-                                  settings, state());
+            StripKernel::process (signal.data() + from, (uint32_t) std::min (blockSize, signal.size() - from),
+                                  sidechain, settings, state());
     }
 };
 
@@ -80,7 +80,7 @@ SignalProbe::Signal programme (double fs, size_t frames)
     SignalProbe::Signal s (frames);
     for (size_t i = 0; i < frames; ++i)
     {
-        const double t = (double)i / fs;
+        const double t = (double) i / fs;
         const double gate = (i / 3000) % 4 == 3 ? 0.0 : 1.0;
         s[i] = Pairs::make (gate * (0.7 * std::sin (2 * M_PI * 97 * t) + noise (rng)),
                             gate * 0.9 * std::sin (2 * M_PI * 1234 * t) + (i > frames / 2 ? 0.2 : 0.0));
@@ -212,7 +212,7 @@ TEST (StripKernel, OrderDecidesWhetherTheEqualiserGainIsCompressed)
         p.hardness = 1.0;
         f.setCompressor (p);
 
-        auto s = SignalProbe::tones ({ 500 }, 0.5, fs, (size_t)fs);
+        auto s = SignalProbe::tones ({ 500 }, 0.5, fs, (size_t) fs);
         f.run (s, 512);
         level[equaliserFirst] = peakOf (s, s.size() / 2, Pairs::leftLane);
     }

@@ -33,7 +33,7 @@ TEST (Saturation, LimitsToTheInverseOfItsStrength)
         auto s = randomPairs (2000, 1000.0, 1);
         s.push_back (Pairs::make (-1e6, 1e6));
         s.push_back (Pairs::make (1e-9, -1e-9));
-        Saturation::process (s.data(), (uint32_t)s.size(), tc.strength);
+        Saturation::process (s.data(), (uint32_t) s.size(), tc.strength);
 
         double highest = 0;
         for (const auto& p : s)
@@ -48,7 +48,7 @@ TEST (Saturation, LimitsToTheInverseOfItsStrength)
     // Strength 0 is skipped altogether, so there is no division by zero.
     auto s = randomPairs (100, 5.0, 2);
     const auto before = s;
-    Saturation::process (s.data(), (uint32_t)s.size(), 0.0);
+    Saturation::process (s.data(), (uint32_t) s.size(), 0.0);
     EXPECT_TRUE (SignalProbe::sameBits (s, before));
 }
 
@@ -64,8 +64,8 @@ TEST (MidSide, EncodesAndDecodesBack)
 
     auto r = randomPairs (1000, 1.0, 3);
     const auto before = r;
-    MidSide::encode (r.data(), (uint32_t)r.size());
-    MidSide::decode (r.data(), (uint32_t)r.size());
+    MidSide::encode (r.data(), (uint32_t) r.size());
+    MidSide::decode (r.data(), (uint32_t) r.size());
     for (size_t i = 0; i < r.size(); ++i)
     {
         EXPECT_NEAR (r[i][0], before[i][0], 3e-16) << i;
@@ -96,8 +96,8 @@ TEST (FadeIn, RisesOverTenMillisecondsAcrossBlocks)
 
     for (size_t i = 0; i < 441; ++i)
     {
-        EXPECT_NEAR (split[i][Pairs::leftLane], (double)i / 441, 1e-12) << i;
-        EXPECT_NEAR (split[i][Pairs::rightLane], -0.5 * (double)i / 441, 1e-12) << i;
+        EXPECT_NEAR (split[i][Pairs::leftLane], (double) i / 441, 1e-12) << i;
+        EXPECT_NEAR (split[i][Pairs::rightLane], -0.5 * (double) i / 441, 1e-12) << i;
     }
 
     // Accumulated steps may land a hair below 1: one more frame is scaled

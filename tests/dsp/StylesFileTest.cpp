@@ -29,8 +29,8 @@ TEST (StylesFile, ShipsNamedStylesWithinTheLevelRanges)
         {
             const auto& v = style[level.key];
             ASSERT_TRUE (v.isDouble() || v.isInt()) << name << " " << level.key;
-            EXPECT_GE ((double)v, level.lowest) << name << " " << level.key;
-            EXPECT_LE ((double)v, level.highest) << name << " " << level.key;
+            EXPECT_GE ((double) v, level.lowest) << name << " " << level.key;
+            EXPECT_LE ((double) v, level.highest) << name << " " << level.key;
         }
     }
 }

@@ -9,7 +9,10 @@
 namespace
 {
 /** An editor-like component that supplies a lock, a history and a group. */
-struct Provider : juce::Component, LockSource, HistorySource, ParameterGroup
+struct Provider : juce::Component,
+                  LockSource,
+                  HistorySource,
+                  ParameterGroup
 {
     juce::CriticalSection& getLock() override { return lock; }
     ZELKHistory* getHistory() override { return history; }

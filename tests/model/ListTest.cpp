@@ -86,7 +86,7 @@ TEST (OwnedList, DestructionDeletesItemsLastFirst)
     {
         TestList list;
 
-        for (auto name : {"a", "b", "c"})
+        for (auto name : { "a", "b", "c" })
             list.insertItem (new TestListItem (name, &journal), -1);
     }
     EXPECT_EQ (journal.joinIntoString (","), "c deleted,b deleted,a deleted");
@@ -104,7 +104,7 @@ TEST (OwnedList, RowsPaintSelectionAndBottomLine)
     Fixture f (2);
     juce::Image image (juce::Image::ARGB, 20, 10, true);
 
-    for (const bool selected : {false, true})
+    for (const bool selected : { false, true })
     {
         image.clear (image.getBounds());
         juce::Graphics g (image);
@@ -150,12 +150,12 @@ TEST (ListItemMove, MovingToWhereItIsChangesNothing)
         int from, to;
     };
 
-    for (auto c : {Case {2, 2}, Case {4, -1}, Case {4, 99}, Case {0, 0}})
+    for (auto c : { Case { 2, 2 }, Case { 4, -1 }, Case { 4, 99 }, Case { 0, 0 } })
     {
         Fixture f (5);
         ChangeCounter changes (f.list);
 
-        for (const bool undoable : {false, true})
+        for (const bool undoable : { false, true })
         {
             f.history.beginNewTransaction();
             f.item (c.from)->moveTo (&f.list, c.to, undoable, &f.history);

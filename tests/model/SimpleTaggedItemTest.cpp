@@ -10,13 +10,13 @@ TEST (SimpleTaggedItem, SameWhenTagsMatchExactlyAndLocationsIgnoringCase)
         bool same;
     };
 
-    for (auto c : {Case {"/p/a.xml", "TORVIK", "/p/a.xml", "torvik", true},
-                   Case {"/p/a.xml", "TORVIK", "/p/A.xml", "TORVIK", false},
-                   Case {"/p/a.xml", "TORVIK", "/p/a.xml", "other", false}})
+    for (auto c : { Case { "/p/a.xml", "TORVIK", "/p/a.xml", "torvik", true },
+                    Case { "/p/a.xml", "TORVIK", "/p/A.xml", "TORVIK", false },
+                    Case { "/p/a.xml", "TORVIK", "/p/a.xml", "other", false } })
     {
         SimpleTaggedItem a (c.tagA, c.locationA, "a"), b (c.tagB, c.locationB, "b");
         EXPECT_EQ (a.sameAs (b), c.same) << c.tagB << " " << c.locationB;
-        EXPECT_EQ (a.differsFrom (b), !c.same);
+        EXPECT_EQ (a.differsFrom (b), ! c.same);
     }
 }
 

@@ -5,7 +5,8 @@
 
 namespace
 {
-class TestItemProduct : public TestListItem, public XmlAbleFactoryProduct
+class TestItemProduct : public TestListItem,
+                        public XmlAbleFactoryProduct
 {
 public:
     TestItemProduct() : TestListItem ({}) {}
@@ -44,7 +45,7 @@ TEST (XmlAbleList, ItemsRoundTripInOrderWithTheirIds)
     stored.addFactory (&factory);
     restored.addFactory (&factory);
 
-    for (auto name : {"first", "second"})
+    for (auto name : { "first", "second" })
     {
         auto item = std::make_unique<TestItemProduct>();
         item->setName (name);

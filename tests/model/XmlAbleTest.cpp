@@ -8,7 +8,8 @@
 namespace
 {
 /** A small persistent object with one attribute of its own. */
-struct Widget : XmlAbleFactoryProduct, SimpleNamableObject
+struct Widget : XmlAbleFactoryProduct,
+                SimpleNamableObject
 {
     static constexpr const char* xmlClassName = "TestWidget";
     juce::String getXmlClassName() const override { return xmlClassName; }
@@ -60,7 +61,7 @@ TEST (XmlText, ReadingTakesTheLeadingNumberAndLenientSwitches)
     EXPECT_DOUBLE_EQ (XmlText::getDouble (e, "b", 7.0), 0.0);
     EXPECT_DOUBLE_EQ (XmlText::getDouble (e, "missing", 7.0), 7.0);
 
-    const std::pair<const char*, bool> switches[] = { { "1", true },  { " t", true },  { "Yes", true },
+    const std::pair<const char*, bool> switches[] = { { "1", true },    { " t", true }, { "Yes", true },
                                                       { "TRUE", true }, { "0", false }, { "no", false },
                                                       { "x", false } };
     for (auto& [text, expected] : switches)

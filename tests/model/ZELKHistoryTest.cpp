@@ -39,7 +39,7 @@ TEST (ZELKHistory, KeepsThirtyTransactionsWhateverTheirSize)
 
     // Small steps are all kept; oversized ones are pruned down to the last
     // 30 transactions but never below; below 30 nothing is pruned at all.
-    for (auto c : {Case {31, 10, 31}, Case {100, 10, 100}, Case {31, 2000, 30}, Case {20, 5000, 20}})
+    for (auto c : { Case { 31, 10, 31 }, Case { 100, 10, 100 }, Case { 31, 2000, 30 }, Case { 20, 5000, 20 } })
     {
         ZELKHistory history;
         int counter = 0;
@@ -61,7 +61,7 @@ TEST (ZELKHistory, ClearDeletesTrashedItemsAtTheClearLastFirst)
     ZELKHistory history;
     OwnedList<TestListItem> chain;
 
-    for (auto name : {"a", "b", "c"})
+    for (auto name : { "a", "b", "c" })
         chain.insertItem (new TestListItem (name, &journal), -1);
 
     history.beginNewTransaction ("remove");

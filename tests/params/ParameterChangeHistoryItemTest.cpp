@@ -71,8 +71,11 @@ TEST (ParameterChangeHistoryItem, ValueChangeRunsRecalculatorThenUndoThenListene
                       Parameter::Listener
     {
         explicit Observer (ZELKHistory& h) : history (h) {}
-        void recalculate (Parameter*) override { order.add ("recalculate " + juce::String ((int)history.canUndo())); }
-        void parameterChanged (Parameter*) override { order.add ("listener " + juce::String ((int)history.canUndo())); }
+        void recalculate (Parameter*) override { order.add ("recalculate " + juce::String ((int) history.canUndo())); }
+        void parameterChanged (Parameter*) override
+        {
+            order.add ("listener " + juce::String ((int) history.canUndo()));
+        }
         ZELKHistory& history;
         juce::StringArray order;
     };

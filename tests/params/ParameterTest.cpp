@@ -10,12 +10,14 @@ namespace
 {
 /** Records the order in which a value change reaches the recalculator, the
     undo manager and the listeners. */
-struct Recorder : ParamaterRecalculator, Parameter::Listener
+struct Recorder : ParamaterRecalculator,
+                  Parameter::Listener
 {
     void recalculate (Parameter* p) override { events.add ("recalc " + juce::String (p->getValue())); }
     void parameterChanged (Parameter* p) override
     {
-        events.add ("listener " + juce::String (p->getValue()) + " undo " + juce::String (undo->getNumActionsInCurrentTransaction()));
+        events.add ("listener " + juce::String (p->getValue()) + " undo " +
+                    juce::String (undo->getNumActionsInCurrentTransaction()));
     }
 
     juce::UndoManager* undo = nullptr;

@@ -23,9 +23,9 @@ inline std::complex<double> toneAt (const Signal& signal, size_t start, size_t c
     const auto w = 2.0 * M_PI * frequency / rate;
 
     for (size_t n = 0; n < count; ++n)
-        sum += signal[start + n][lane] * std::polar (1.0, -w * (double)n);
+        sum += signal[start + n][lane] * std::polar (1.0, -w * (double) n);
 
-    return sum * (2.0 / (double)count);
+    return sum * (2.0 / (double) count);
 }
 
 /** The frequency response of FIR taps at `frequency` for a sample rate. */
@@ -35,7 +35,7 @@ inline std::complex<double> response (const std::vector<double>& taps, double fr
     const auto w = 2.0 * M_PI * frequency / rate;
 
     for (size_t k = 0; k < taps.size(); ++k)
-        sum += taps[k] * std::polar (1.0, -w * (double)k);
+        sum += taps[k] * std::polar (1.0, -w * (double) k);
 
     return sum;
 }
@@ -53,7 +53,7 @@ inline Signal tones (const std::vector<double>& frequencies, double amplitude, d
         double v = 0.0;
 
         for (auto f : frequencies)
-            v += amplitude * std::sin (2.0 * M_PI * f * (double)n / rate);
+            v += amplitude * std::sin (2.0 * M_PI * f * (double) n / rate);
 
         s[n] = Pairs::make (-v, v);
     }

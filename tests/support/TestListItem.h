@@ -10,7 +10,8 @@
 
 /** A persistent list item that logs its hooks and its death into a shared
     journal, so tests can check the order of what happened to it. */
-class TestListItem : public XmlAbleListItem, public SimpleNamableObject
+class TestListItem : public XmlAbleListItem,
+                     public SimpleNamableObject
 {
 public:
     explicit TestListItem (const juce::String& name, juce::StringArray* journalToUse = nullptr) :
@@ -43,5 +44,3 @@ private:
             journal->add (getName() + " " + what);
     }
 };
-
-

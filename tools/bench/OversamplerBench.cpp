@@ -16,13 +16,13 @@ constexpr uint32_t blockSize = 512;
 void upAndDown (benchmark::State& state)
 {
     MultiOverSampler sampler (48);
-    sampler.getTypeParameter().setValue ((double)state.range (0));
-    sampler.getRatioParameter().setValue ((double)state.range (1));
+    sampler.getTypeParameter().setValue ((double) state.range (0));
+    sampler.getRatioParameter().setValue ((double) state.range (1));
     sampler.setHostRate (hostRate);
     MultiOverSampler::Renderer renderer (&sampler);
 
     PairBuffer hostBlock (blockSize), highBlock;
-    const auto blocksPerSecond = (int)std::ceil (hostRate / blockSize);
+    const auto blocksPerSecond = (int) std::ceil (hostRate / blockSize);
 
     for (auto _ : state)
     {
@@ -31,7 +31,7 @@ void upAndDown (benchmark::State& state)
             hostBlock.setSize (blockSize);
 
             for (uint32_t n = 0; n < blockSize; ++n)
-                hostBlock[n] = Pairs::splat (std::sin (0.01 * (double)(b * (int)blockSize + (int)n)));
+                hostBlock[n] = Pairs::splat (std::sin (0.01 * (double) (b * (int) blockSize + (int) n)));
 
             renderer.upsample (hostBlock, highBlock);
             renderer.downsample (highBlock, hostBlock);
