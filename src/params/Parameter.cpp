@@ -33,27 +33,21 @@ Parameter::~Parameter()
 }
 
 //==============================================================================
-double Parameter::getNormalisedValue() const
+double Parameter::valueToNormalised (double v) const
 {
     const auto lo = getMinimum();
     const auto hi = getMaximum();
 
+    // A range with equal ends has no position to report; it answers its end.
     if (lo == hi)
         return hi;
 
-    return (getValue() - lo) / (hi - lo);
+    return (v - lo) / (hi - lo);
 }
 
-double Parameter::getDefaultNormalisedValue() const
-{
-    const auto lo = getMinimum();
-    const auto hi = getMaximum();
+double Parameter::getNormalisedValue() const { return valueToNormalised (getValue()); }
 
-    if (lo == hi)
-        return hi;
-
-    return (getDefault() - lo) / (hi - lo);
-}
+double Parameter::getDefaultNormalisedValue() const { return valueToNormalised (getDefault()); }
 
 void Parameter::setValue (double v, juce::UndoManager* undoManager, const juce::String& desc, bool notifyModulation)
 {

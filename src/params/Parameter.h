@@ -183,6 +183,7 @@ protected:
     /** Steps 2..9 of a value change, shared by every setter. */
     void storeValue (double v, juce::UndoManager* undoManager, const juce::String& description, bool notifyModulation);
 
+    double valueToNormalised (double v) const;
     double normalisedToValue (double x) const { return getMinimum() + (getMaximum() - getMinimum()) * x; }
 
 private:
