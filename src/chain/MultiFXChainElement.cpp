@@ -173,6 +173,27 @@ void MultiFXChainElement::setOffline (bool shouldBeOffline)
 //==============================================================================
 void MultiFXChainElement::processPairs (PairBuffer&, PairBuffer&) {}
 
+void MultiFXChainElement::resetProcessingState()
+{
+    clearStatePairs (statePairs);
+    dryRing.clear();
+
+    for (auto* renderer : renderers)
+        renderer->reset();
+}
+
+bool MultiFXChainElement::allFinite (const float* samples, int numSamples) noexcept
+{
+    // Times zero, a finite sample is 0 and NaN or infinity is NaN, so the
+    // sum is 0 exactly when every sample is finite: one test per channel.
+    float sum = 0.0f;
+
+    for (int n = 0; n < numSamples; ++n)
+        sum += samples[n] * 0.0f;
+
+    return sum == 0.0f;
+}
+
 void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
 {
     if ((int) dryRing.getSize() != delay)
@@ -291,6 +312,23 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
             for (uint32_t n = 0; n < frames; ++n)
                 single[n] = (float) pairs[n][t == 1 ? Pairs::leftLane : Pairs::rightLane];
         }
+    }
+
+    // Presets are applied unclamped, so a stored value can overflow a gain
+    // stage. NaN or infinity never goes to the host: such a block is replaced
+    // by silence and the effect restarts from a clean state.
+    const int written = juce::jmin (numOutputs, numChannels);
+    bool finite = true;
+
+    for (int c = 0; c < written && finite; ++c)
+        finite = allFinite (buffer.getReadPointer (c), (int) numFrames);
+
+    if (! finite)
+    {
+        for (int c = 0; c < written; ++c)
+            buffer.clear (c, 0, (int) numFrames);
+
+        resetProcessingState();
     }
 }
 

@@ -85,6 +85,11 @@ public:
     juce::String getPropertiesTitle() override;
     /** The parameters the settings rows show: "mono", then "dry". */
     virtual juce::Array<Parameter*> getPropertyParameters() { return { &mono, &dry }; }
+    /** Clears everything the effect keeps between blocks (state pairs,
+        filter memories), without allocating. The block road calls it when a
+        block came out non-finite, so a bad value cannot keep the output
+        poisoned once it is gone. */
+    virtual void resetProcessingState();
     /** Extra delay of the dry signal in oversampled frames (none here). */
     virtual int getDryDelay() const { return 0; }
     /** One host block; audio thread. */
@@ -135,6 +140,7 @@ public:
     ParameterList parameters { "parameters" };
 
 private:
+    static bool allFinite (const float* samples, int numSamples) noexcept;
     /** Moves the dry copy through the delay ring. */
     void delayDry (uint32_t numFrames, int delay);
 

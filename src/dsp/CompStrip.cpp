@@ -220,6 +220,18 @@ void CompStrip::rateChanged (double processingRate, double)
     resetStatePairs();
 }
 
+void CompStrip::resetProcessingState()
+{
+    MultiFXChainElement::resetProcessingState();
+    noiseSource.resetStatePairs();
+
+    for (auto& band : bands)
+        band.resetStatePairs();
+
+    colourRamp = ColourKernel::rampStart;
+    fadeInGain = 0.0;
+}
+
 StripKernel::Settings CompStrip::readSettings() const
 {
     StripKernel::Settings s;

@@ -62,6 +62,9 @@ public:
     /** The 22 parameters the editor and the host work with. */
     juce::Array<Parameter*> getEditorParameters() override;
     void rateChanged (double processingRate, double hostRate) override;
+    /** The element's state plus the bands', the noise seeds, the colouring
+        ramp and the fade-in: everything a rate change resets. */
+    void resetProcessingState() override;
 
     virtual void runEqualiserStage (PairBuffer& pairs, PairBuffer& state);
     virtual void runCompressorStage (PairBuffer& pairs, PairBuffer& state);

@@ -385,3 +385,15 @@ void MultiOverSampler::Renderer::downsample (PairBuffer& input, PairBuffer& outp
 
     output.setSize (count);
 }
+
+void MultiOverSampler::Renderer::reset() noexcept
+{
+    for (auto& stage : upStages)
+        stage.reset();
+
+    for (auto& stage : downStages)
+        stage.reset();
+
+    firUp.reset();
+    firDown.reset();
+}

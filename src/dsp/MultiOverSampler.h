@@ -188,6 +188,10 @@ public:
     void rateChanged (double processingRate, double hostRate) override;
 
     /** Host rate to processing rate: output gets factor times the frames. */
+    /** Clears every filter's memory, as after a rebuild, without
+        allocating (the element's recovery from a non-finite block). */
+    void reset() noexcept;
+
     void upsample (PairBuffer& input, PairBuffer& output);
 
     /** Processing rate to host rate: output gets a factor-th of the frames. */
