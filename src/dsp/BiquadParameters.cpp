@@ -49,7 +49,21 @@ double BiquadFrequencyParameter::normalisedFor (double hz) const
     if (lo == hi)
         return getValue();
 
-    return std::log (hz / lo) / std::log (hi / lo);
+    const auto v = std::log (hz / lo) / std::log (hi / lo);
+
+    if (! std::isfinite (v))
+        return v;
+
+    // The logarithm can land a step beside the value that produced the
+    // frequency; take the neighbour that gives the frequency back exactly, so
+    // a stored preset or project reads back bit for bit.
+    auto best = v;
+
+    for (auto candidate : { std::nextafter (v, -1.0e300), std::nextafter (v, 1.0e300) })
+        if (std::abs (frequencyFor (candidate) - hz) < std::abs (frequencyFor (best) - hz))
+            best = candidate;
+
+    return best;
 }
 
 void BiquadFrequencyParameter::updateW0() noexcept

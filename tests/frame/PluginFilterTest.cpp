@@ -125,3 +125,53 @@ TEST (PluginFilter, NewInstancesStartFromTheSavedDefaultState)
     Instance c;
     EXPECT_EQ (c.strip.threshold.getValue(), 0.0);
 }
+
+TEST (PluginFilter, ARestoredProjectStoresTheSameValues)
+{
+    juce::MemoryBlock first;
+    {
+        Instance a;
+        a.strip.threshold.setValue (-12.5);
+        a.strip.ms.setValue (1);
+        a.strip.getBand (StripKernel::peak1Band).coefficients.frequencyParameter.setValue (0.3);
+        a.frame.setBypassed (true);
+        a.processor->getStateInformation (first);
+    }
+
+    Instance b; // a project reopened: the saving instance is gone
+    b.processor->setStateInformation (first.getData(), (int) first.getSize());
+    juce::MemoryBlock second;
+    b.processor->getStateInformation (second);
+
+    const auto x1 = juce::AudioProcessor::getXmlFromBinary (first.getData(), (int) first.getSize());
+    const auto x2 = juce::AudioProcessor::getXmlFromBinary (second.getData(), (int) second.getSize());
+    ASSERT_NE (x1, nullptr);
+    ASSERT_NE (x2, nullptr);
+
+    // Every stored value comes back to the last digit: the published
+    // parameters, and every child of the current-state preset (the strip's
+    // parameter list, "mono", "dry", both oversamplers). The element's name
+    // and ids follow the preset rules and are not compared.
+    auto* p1 = x1->getChildByName ("presetlistbase");
+    auto* p2 = x2->getChildByName ("presetlistbase");
+    ASSERT_TRUE (p1 != nullptr && p2 != nullptr);
+    p1 = p1->getChildByName ("preset");
+    p2 = p2->getChildByName ("preset");
+    ASSERT_TRUE (p1 != nullptr && p2 != nullptr);
+    ASSERT_EQ (p1->getNumChildElements(), p2->getNumChildElements());
+
+    std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> pairs;
+    pairs.emplace_back (x1->getChildByName ("parameters"), x2->getChildByName ("parameters"));
+    for (int i = 0; i < p1->getNumChildElements(); ++i)
+        pairs.emplace_back (p1->getChildElement (i), p2->getChildElement (i));
+
+    for (auto& [before, after] : pairs)
+    {
+        ASSERT_TRUE (before != nullptr && after != nullptr);
+        before->removeAttribute ("id");
+        after->removeAttribute ("id");
+        EXPECT_EQ (after->toString(), before->toString());
+    }
+    EXPECT_EQ (x2->getStringAttribute ("bypassed"), "1");
+    EXPECT_EQ (b.strip.getBand (StripKernel::peak1Band).coefficients.frequencyParameter.getValue(), 0.3);
+}
