@@ -1,0 +1,84 @@
+#include "product/MultiFxProduct.h"
+#include "dsp/CompStrip.h"
+#include "frame/MultiFxFrame.h"
+#include "product/ProductFolders.h"
+#include "support/TestSkins.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h> // declares createPluginFilter
+
+namespace
+{
+/** Two skins, "default" and "dark", in the test run's product data folder;
+    removed again at the end of the test. */
+struct TwoSkins
+{
+    TwoSkins()
+    {
+        for (auto* name : { "default", "dark" })
+        {
+            auto folder = MultiFxProduct::getSkinsFolder().getChildFile (name);
+            folder.createDirectory();
+            TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 40, 20);
+            TestSkins::writeDescription (folder, "<skin name=\"" + juce::String (name) +
+                                                     "\" bounds=\"0 0 400 200\"><comps/></skin>");
+        }
+    }
+
+    ~TwoSkins() { MultiFxProduct::getSkinsFolder().deleteRecursively(); }
+};
+
+MultiFxProduct& productOf (juce::AudioProcessor& p)
+{
+    return dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (p).getProduct());
+}
+} // namespace
+
+TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
+{
+    {
+        std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+        EXPECT_EQ (productOf (*p).buildSkinChooser(), nullptr); // no skins: no chooser
+    }
+
+    TwoSkins skins;
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+    auto& product = productOf (*p);
+    ASSERT_NE (product.getSkin(), nullptr);
+    EXPECT_EQ (product.getSkin()->getFile(), MultiFxProduct::getSkinsFolder().getChildFile ("default/skin.zelkskin"));
+
+    auto* chooser = product.buildSkinChooser();
+    ASSERT_NE (chooser, nullptr);
+    ASSERT_EQ (chooser->getOptions().size(), 2);
+    EXPECT_FALSE (chooser->offersOptionMenu());
+    EXPECT_EQ (chooser->getValueText(), "default");
+
+    for (auto* option : chooser->getOptions())
+        if (option->getName() == "dark")
+            chooser->setValue (option->getOptionValue());
+
+    EXPECT_EQ (product.getSkin()->getFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
+    TestSkins::waitForPictures (*product.getSkin());
+}
+
+TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)
+{
+    TwoSkins skins;
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+    auto& product = productOf (*p);
+
+    juce::XmlElement xml ("state");
+    product.writeXmlAttributes (xml, 1);
+    EXPECT_EQ (xml.getStringAttribute ("skin"), product.getSkinFile().getFullPathName());
+
+    // A path from another machine (or anywhere else) is looked up by its
+    // skin folder's name in this machine's skins folder.
+    xml.setAttribute ("skin", "/elsewhere/skins/dark/skin.zelkskin");
+    product.readXmlAttributes (xml, 1, nullptr);
+    EXPECT_EQ (product.getSkinFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
+    TestSkins::waitForPictures (*product.getSkin());
+
+    xml.setAttribute ("skin", "relative/skin.zelkskin"); // not a path at all: the skin stays
+    product.readXmlAttributes (xml, 1, nullptr);
+    EXPECT_EQ (product.getSkinFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
+}
