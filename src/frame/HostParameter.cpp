@@ -5,7 +5,12 @@
 
 #include <cmath>
 
-HostParameter::HostParameter (AudioProcessorLight& o, int index) : owner (o), hostIndex (index) {}
+HostParameter::HostParameter (AudioProcessorLight& o, int index) :
+    juce::AudioProcessorParameterWithID (idForIndex (index), {}), owner (o), hostIndex (index)
+{
+}
+
+juce::String HostParameter::idForIndex (int hostIndex) { return "p" + juce::String (hostIndex).paddedLeft ('0', 2); }
 
 float HostParameter::getValue() const { return owner.getHostParameterValue (hostIndex); }
 

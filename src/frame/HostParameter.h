@@ -12,7 +12,7 @@ class AudioProcessorLight;
     or gesture calls on it. Answers the framework's defaults (no label,
     default value 0, the default step count, automatable, not inverted, not
     a meta parameter) where the parameter model has nothing to say. */
-class HostParameter : public juce::HostedAudioProcessorParameter
+class HostParameter : public juce::AudioProcessorParameterWithID
 {
 public:
     HostParameter (AudioProcessorLight& owner, int hostIndex);
@@ -37,9 +37,22 @@ public:
         the current position when the text cannot be read. */
     float getValueForText (const juce::String& text) const override;
 
-    /** The host index as decimal text: the index is what identifies a host
-        parameter, and it never changes during an instance's life. */
-    juce::String getParameterID() const override { return juce::String (hostIndex); }
+    /** "p" and the host index in two digits ("p00", "p07", "p20"): the
+        index is what identifies a host parameter, and it never changes
+        during an instance's life.
+
+        The wrappers build the formats' identifiers from this text (VST3
+        hashes it; LV2 makes it the fragment of the parameter's URI), and
+        they read it only from AudioProcessorParameterWithID, hence the base
+        class. The letter keeps it a valid Turtle name, which bare digits
+        are not (JUCE 7.0.5's LV2 wrapper would turn "1" to "9" all into
+        "_", so LV2 hosts would see one parameter for nine); the padding
+        makes hosts that order LV2 parameters by URI list them in host
+        index order. */
+    juce::String getParameterID() const override { return paramID; }
+
+    /** The identifier of the host index. */
+    static juce::String idForIndex (int hostIndex);
 
     int getHostIndex() const noexcept { return hostIndex; }
 

@@ -69,7 +69,11 @@ TEST (HostParameterBridge, PublishesTheStripParametersReversedWithoutTheReadOut)
         ASSERT_NE (adapter, nullptr);
         EXPECT_EQ (adapter->getName (100), hostOrder[i]);
         EXPECT_EQ (adapter->getParameterIndex(), i);
-        EXPECT_EQ (adapter->getParameterID(), juce::String (i));
+        // The wrappers read the identifier from paramID; LV2 needs it unique
+        // and usable as a Turtle name, which bare digits are not.
+        const auto id = juce::String (i < 10 ? "p0" : "p") + juce::String (i);
+        EXPECT_EQ (adapter->getParameterID(), id);
+        EXPECT_EQ (adapter->paramID, id);
         EXPECT_EQ (frame.getHostParameter (i), instance.product->find (hostOrder[i]));
         EXPECT_TRUE (frame.isHostAutomatable (i));
 
