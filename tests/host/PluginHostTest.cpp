@@ -1,0 +1,431 @@
+// The built VST3 and LV2 binaries, loaded and driven through JUCE's own
+// plug-in hosting as a host program does. Every test runs once per format.
+//
+// What the formats let a host see differs, and the tests say so where it
+// matters: a VST3 host asks the plug-in for parameter texts and reads
+// parameter values back from it; an LV2 host formats values itself and only
+// hears of values the plug-in announces, which this plug-in never does. So
+// what the plug-in itself holds is checked in its state document, reached
+// through the host's state block (HostedState).
+#include "host/HostEnvironment.h"
+#include "host/HostedState.h"
+#include "support/AudioFiles.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+const char* const hostOrder[] = { "order",       "compressor-state", "ms",       "mix",           "sc-frequency",
+                                  "hardness",    "makeup",           "release",  "attack",        "ratio",
+                                  "threshold",   "eq-state",         "gain",     "ls-frequency",  "ls-gain",
+                                  "hs-gain",     "pk2-frequency",    "pk2-gain", "pk1-frequency", "pk1-gain",
+                                  "hp-frequency" };
+constexpr int numHostParameters = 21;
+constexpr int thresholdIndex = 10;
+
+/** Host writes (index, normalised value) that move most of the strip away
+    from its defaults: compressor on at -20 dB, ratio, attack, mid/side,
+    a peak band boost and the high-pass. */
+const std::pair<int, float> stripSettings[] = {
+    { 1, 1.0f }, { thresholdIndex, 0.6f }, { 9, 0.5f }, { 8, 0.1f }, { 2, 1.0f }, { 19, 0.75f }, { 20, 0.2f }
+};
+
+/** Drum-like bursts over a sustained tone, different in each channel, loud
+    enough to drive the compressor past -20 dB. */
+juce::AudioBuffer<float> testSignal (int frames)
+{
+    juce::AudioBuffer<float> buffer (2, frames);
+    juce::Random random (7);
+
+    for (int n = 0; n < frames; ++n)
+    {
+        const auto t = (double) n / sampleRate;
+        const auto burst = std::exp (-(double) (n % 3000) / 400.0);
+        const auto hit = (float) (burst * (random.nextDouble() - 0.5) * 1.4);
+        buffer.setSample (0, n, hit + 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
+        buffer.setSample (1, n,
+                          0.6f * hit + 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t));
+    }
+
+    return buffer;
+}
+
+/** The plug-in's parameters as the host lists them, without the bypass
+    parameter that the host adds for the wrapper's own bypass switch. */
+juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter())
+            result.add (parameter);
+
+    return result;
+}
+
+/** The value of a parameter in the document's current preset, the one a
+    restore applies. */
+juce::String documentValue (juce::XmlElement& document, const juce::String& name)
+{
+    for (auto* preset : HostedState::findAll (document, "preset"))
+        for (auto* parameter : HostedState::findAll (*preset, "parameter"))
+            if (parameter->getStringAttribute ("name") == name)
+                return parameter->getStringAttribute ("value");
+
+    return {};
+}
+
+/** The host parameter list ("pluginParameters") of the document's current preset. */
+juce::XmlElement* hostParameterList (juce::XmlElement& document)
+{
+    for (auto* list : HostedState::findAll (document, "parameters"))
+        if (list->getStringAttribute ("name") == "pluginParameters")
+            return list;
+
+    return nullptr;
+}
+
+class HostedPlugin : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("torvik-host-test");
+        folder.createDirectory();
+
+        formats.addDefaultFormats();
+        const juce::String formatName (GetParam());
+        juce::AudioPluginFormat* format = nullptr;
+
+        for (auto* f : formats.getFormats())
+            if (f->getName() == formatName)
+                format = f;
+
+        ASSERT_NE (format, nullptr) << formatName << " hosting is not compiled in";
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, isVst3() ? HostEnvironment::vst3Bundle() : HostEnvironment::lv2Uri);
+        ASSERT_EQ (found.size(), 1) << "the built " << formatName << " plug-in was not found";
+        description = *found[0];
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    bool isVst3() const { return juce::String (GetParam()) == "VST3"; }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static void prepare (juce::AudioPluginInstance& instance)
+    {
+        instance.enableAllBuses();
+        instance.prepareToPlay (sampleRate, blockSize);
+    }
+
+    static void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        {
+            const auto frames = juce::jmin (blockSize, audio.getNumSamples() - start);
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, frames);
+            instance.processBlock (block, midi);
+        }
+    }
+
+    /** Runs the message loop until the condition holds, for at most two
+        seconds; whether it holds at the end. */
+    static bool pumpMessagesUntil (const std::function<bool()>& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return condition();
+    }
+
+    /** One silent block: hosts pass parameter changes to the plug-in with
+        the next block (and an LV2 host reads the latency after one). */
+    static void processOneBlock (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        process (instance, silence);
+    }
+
+    /** Selects x2 linear-phase real-time oversampling through the state:
+        the plug-in's document from the host's state block, with every
+        real-time oversampler element set to ratio 1 (x2), mode 1 (linear
+        phase), given back through setStateInformation. The document set. */
+    static std::unique_ptr<juce::XmlElement> selectTwiceLinearPhase (juce::AudioPluginInstance& instance)
+    {
+        auto document = HostedState::getDocument (instance);
+
+        if (document == nullptr)
+            return {};
+
+        const auto samplers = HostedState::findAll (*document, "multioversampler");
+
+        if (samplers.isEmpty())
+            return {};
+
+        for (auto* sampler : samplers)
+        {
+            sampler->setAttribute ("ratio", 1);
+            sampler->setAttribute ("mode", 1);
+        }
+
+        if (! HostedState::setDocument (instance, *document))
+            return {};
+
+        return document;
+    }
+
+    /** The in-process processor's output for the signal, from the helper
+        program that links the core. */
+    juce::AudioBuffer<float> referenceOutput (const juce::AudioBuffer<float>& input, const juce::XmlElement& document)
+    {
+        const auto inputFile = folder.getChildFile ("input.wav");
+        const auto outputFile = folder.getChildFile ("expected.wav");
+        const auto documentFile = folder.getChildFile ("document.xml");
+
+        EXPECT_TRUE (AudioFiles::writeWav (inputFile, input, sampleRate));
+        EXPECT_TRUE (document.writeTo (documentFile));
+
+        juce::StringArray command { HostEnvironment::referenceRender,
+                                    inputFile.getFullPathName(),
+                                    outputFile.getFullPathName(),
+                                    juce::String (blockSize),
+                                    "--state",
+                                    documentFile.getFullPathName() };
+
+        for (const auto& [index, value] : stripSettings)
+            command.add (juce::String (index) + "=" + juce::String (value, 9));
+
+        juce::ChildProcess helper;
+        EXPECT_TRUE (helper.start (command));
+        const auto messages = helper.readAllProcessOutput();
+        EXPECT_TRUE (helper.waitForProcessToFinish (60000));
+        EXPECT_EQ (helper.getExitCode(), 0u) << messages;
+
+        return AudioFiles::read (outputFile).buffer;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    juce::File folder;
+};
+} // namespace
+
+TEST_P (HostedPlugin, IdentifiesItselfAndListsTheTwentyOneParametersInOrder)
+{
+    EXPECT_EQ (description.name, "TORVIK");
+    EXPECT_EQ (description.manufacturerName, "audioZELK");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), "TORVIK");
+    EXPECT_FALSE (instance->acceptsMidi());
+
+    // The wrappers add a bypass switch of their own; it is the only extra.
+    const auto parameters = pluginParameters (*instance);
+    EXPECT_LE (instance->getParameters().size(), numHostParameters + 1);
+    ASSERT_EQ (parameters.size(), numHostParameters);
+
+    for (int i = 0; i < numHostParameters; ++i)
+        EXPECT_EQ (parameters[i]->getName (100), hostOrder[i]) << i;
+
+    if (isVst3())
+    {
+        // 2 in / 2 out or 1 in / 1 out, nothing else. (An LV2 plug-in has a
+        // fixed set of ports: the stereo pair.)
+        const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+        EXPECT_TRUE (instance->setBusesLayout ({ { mono }, { mono } }));
+        EXPECT_FALSE (instance->setBusesLayout ({ { mono }, { stereo } }));
+        EXPECT_TRUE (instance->setBusesLayout ({ { stereo }, { stereo } }));
+    }
+}
+
+TEST_P (HostedPlugin, AHostWriteReachesThePlugInAndReadsBack)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    auto* threshold = pluginParameters (*instance)[thresholdIndex];
+
+    threshold->setValue (0.6f); // -50 dB + 0.6 * 50 dB
+    processOneBlock (*instance);
+
+    EXPECT_EQ (threshold->getValue(), 0.6f);
+
+    // The plug-in holds it: its own document says -20 dB (to float precision).
+    auto document = HostedState::getDocument (*instance);
+    ASSERT_NE (document, nullptr);
+    EXPECT_NEAR (documentValue (*document, "threshold").getDoubleValue(), -20.0, 1.0e-5);
+
+    // A VST3 host asks the plug-in for the text; an LV2 host writes its own.
+    if (isVst3())
+    {
+        EXPECT_EQ (threshold->getCurrentValueAsText(), "-20.00db");
+        EXPECT_EQ (pluginParameters (*instance)[9]->getCurrentValueAsText(), "1.00:1");
+        EXPECT_EQ (pluginParameters (*instance)[11]->getCurrentValueAsText(), "enabled");
+    }
+}
+
+TEST_P (HostedPlugin, ProcessesLikeTheProcessorInProcess)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    // Oversampled, so the block road's resampling runs through the wrapper too.
+    const auto document = selectTwiceLinearPhase (*instance);
+    ASSERT_NE (document, nullptr);
+    prepare (*instance);
+
+    for (const auto& [index, value] : stripSettings)
+        pluginParameters (*instance)[index]->setValue (value);
+
+    const auto input = testSignal (16 * blockSize);
+    auto output = input;
+    process (*instance, output);
+
+    const auto expected = referenceOutput (input, *document);
+    ASSERT_EQ (expected.getNumChannels(), 2);
+    ASSERT_EQ (expected.getNumSamples(), input.getNumSamples());
+
+    // The same code on the same samples: equal but for float rounding.
+    double largestDifference = 0.0, largestChange = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int n = 0; n < input.getNumSamples(); ++n)
+        {
+            largestDifference =
+                juce::jmax (largestDifference, std::abs ((double) output.getSample (c, n) - expected.getSample (c, n)));
+            largestChange =
+                juce::jmax (largestChange, std::abs ((double) output.getSample (c, n) - input.getSample (c, n)));
+        }
+    }
+
+    EXPECT_LE (largestDifference, 1.0e-6);
+    EXPECT_GT (largestChange, 0.1) << "the strip should have changed the signal";
+}
+
+TEST_P (HostedPlugin, ReportsTheLatencyOfTwiceLinearPhaseOversamplingSelectedByAState)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    ASSERT_NE (selectTwiceLinearPhase (*instance), nullptr);
+    processOneBlock (*instance);
+
+    // A VST3 plug-in announces the change by a restart request that JUCE's
+    // host handles on its message thread.
+    pumpMessagesUntil ([&] { return instance->getLatencySamples() != 0; });
+    EXPECT_EQ (instance->getLatencySamples(), 48);
+}
+
+TEST_P (HostedPlugin, AStateSavedThroughTheWrapperRestoresIntoAFreshInstance)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    prepare (*first);
+
+    for (const auto& [index, value] : stripSettings)
+        pluginParameters (*first)[index]->setValue (value);
+
+    processOneBlock (*first);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    const auto saved = HostedState::getDocument (*first);
+    ASSERT_NE (saved, nullptr);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = HostedState::getDocument (*second);
+    ASSERT_NE (restored, nullptr);
+
+    EXPECT_EQ (restored->getStringAttribute ("instanceid"), saved->getStringAttribute ("instanceid"));
+    EXPECT_NEAR (documentValue (*restored, "threshold").getDoubleValue(), -20.0, 1.0e-5);
+
+    // Every host parameter as saved. (Band frequencies are stored in Hz and
+    // held as a position on a log scale, so they come back within a few
+    // units in the last place, not to the bit.)
+    auto* savedList = hostParameterList (*saved);
+    auto* restoredList = hostParameterList (*restored);
+    ASSERT_NE (savedList, nullptr);
+    ASSERT_NE (restoredList, nullptr);
+    ASSERT_EQ (restoredList->getNumChildElements(), numHostParameters);
+    ASSERT_EQ (savedList->getNumChildElements(), numHostParameters);
+
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        auto* before = savedList->getChildElement (i);
+        auto* after = restoredList->getChildElement (i);
+        const auto expected = before->getDoubleAttribute ("value");
+        EXPECT_EQ (after->getStringAttribute ("name"), before->getStringAttribute ("name"));
+        EXPECT_NEAR (after->getDoubleAttribute ("value"), expected, 1.0e-12 * juce::jmax (1.0, std::abs (expected)))
+            << before->getStringAttribute ("name");
+    }
+
+    // A VST3 host reads the restored values back from the plug-in.
+    if (isVst3())
+    {
+        for (int i = 0; i < numHostParameters; ++i)
+            EXPECT_EQ (pluginParameters (*second)[i]->getValue(), pluginParameters (*first)[i]->getValue()) << i;
+    }
+}
+
+TEST_P (HostedPlugin, TheEditorOpensAndCloses)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    ASSERT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (instance->getActiveEditor(), editor.get());
+
+    {
+        juce::DocumentWindow window ("TORVIK", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        EXPECT_TRUE (editor->isShowing());
+        // The host's window around the plug-in's own view, at the view's size.
+        EXPECT_EQ (editor->getNumChildComponents(), 1);
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        window.clearContentComponent();
+    }
+
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    processOneBlock (*instance);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"),
+                          [] (const ::testing::TestParamInfo<const char*>& format)
+                          { return std::string (format.param); });
