@@ -367,23 +367,20 @@ TEST_P (HostedPlugin, AStateSavedThroughTheWrapperRestoresIntoAFreshInstance)
     EXPECT_EQ (restored->getStringAttribute ("instanceid"), saved->getStringAttribute ("instanceid"));
     EXPECT_NEAR (documentValue (*restored, "threshold").getDoubleValue(), -20.0, 1.0e-5);
 
-    // Every host parameter as saved. (Band frequencies are stored in Hz and
-    // held as a position on a log scale, so they come back within a few
-    // units in the last place, not to the bit.)
+    // Every host parameter exactly as saved.
     auto* savedList = hostParameterList (*saved);
     auto* restoredList = hostParameterList (*restored);
     ASSERT_NE (savedList, nullptr);
     ASSERT_NE (restoredList, nullptr);
-    ASSERT_EQ (restoredList->getNumChildElements(), numHostParameters);
     ASSERT_EQ (savedList->getNumChildElements(), numHostParameters);
+    ASSERT_EQ (restoredList->getNumChildElements(), numHostParameters);
 
     for (int i = 0; i < numHostParameters; ++i)
     {
         auto* before = savedList->getChildElement (i);
         auto* after = restoredList->getChildElement (i);
-        const auto expected = before->getDoubleAttribute ("value");
         EXPECT_EQ (after->getStringAttribute ("name"), before->getStringAttribute ("name"));
-        EXPECT_NEAR (after->getDoubleAttribute ("value"), expected, 1.0e-12 * juce::jmax (1.0, std::abs (expected)))
+        EXPECT_EQ (after->getStringAttribute ("value"), before->getStringAttribute ("value"))
             << before->getStringAttribute ("name");
     }
 
