@@ -14,6 +14,14 @@ juce::String HostParameter::idForIndex (int hostIndex) { return "p" + juce::Stri
 
 float HostParameter::getValue() const { return owner.getHostParameterValue (hostIndex); }
 
+float HostParameter::getDefaultValue() const
+{
+    if (auto* parameter = owner.getHostParameter (hostIndex))
+        return (float) parameter->getDefaultNormalisedValue();
+
+    return 0.0f;
+}
+
 void HostParameter::setValue (float newValue) { owner.setHostParameterValue (hostIndex, newValue); }
 
 juce::String HostParameter::getName (int maximumStringLength) const

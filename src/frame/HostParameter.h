@@ -21,7 +21,11 @@ public:
     float getValue() const override;
     /** A host write: see AudioProcessorLight::setHostParameterValue(). */
     void setValue (float newValue) override;
-    float getDefaultValue() const override { return 0.0f; }
+    /** The parameter's own default position. Hosts take it as the value a
+        parameter starts from (LV2 writes it into the plug-in's description,
+        and a host that sends its ports' defaults would otherwise reset every
+        parameter to its minimum). */
+    float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override { return {}; }
     int getNumSteps() const override { return juce::AudioProcessor::getDefaultNumParameterSteps(); }

@@ -79,7 +79,7 @@ TEST (HostParameterBridge, PublishesTheStripParametersReversedWithoutTheReadOut)
 
         // The framework's defaults, where the parameter model says nothing.
         EXPECT_EQ (adapter->getLabel(), "");
-        EXPECT_EQ (adapter->getDefaultValue(), 0.0f);
+        EXPECT_EQ (adapter->getDefaultValue(), (float) frame.getHostParameter (i)->getDefaultNormalisedValue());
         EXPECT_EQ (adapter->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
         EXPECT_TRUE (adapter->isAutomatable());
         EXPECT_FALSE (adapter->isOrientationInverted());
