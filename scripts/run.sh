@@ -3,7 +3,8 @@
 # installs the VST3 and LV2 bundles where Linux hosts look (~/.vst3, ~/.lv2),
 # the standalone program and the renderer onto the PATH and the product data
 # (styles, translations, factory presets) into the product data folder, then
-# renders the built-in demo through the real plug-in offline.
+# renders the built-in demo through the real plug-in offline with the
+# factory preset "bus glue".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ cmake --build "$build_dir"
 cmake --install "$build_dir"
 
 mkdir -p "$out_dir"
-torvik-render --progress --report "$out_dir/torvik-demo.png" -o "$out_dir/torvik-demo.wav"
+torvik-render --preset "bus glue" --report "$out_dir/torvik-demo.png" -o "$out_dir/torvik-demo.wav"
 
 echo
 echo "Installed:"
