@@ -83,7 +83,7 @@ const Recipe recipes[] = {
         { "pk1-frequency", "200" } } },
     { "drums/bus glue",
       { { "compressor-state", "enabled" },
-        { "threshold", "-12" },
+        { "threshold", "-22" },
         { "ratio", "2:1" },
         { "attack", "55%" },
         { "release", "30%" },
