@@ -2,6 +2,7 @@
 #include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
 #include "product/MultiFxProduct.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,30 @@ TEST (PluginFilter, ARestoredProjectStoresTheSameValues)
     }
     EXPECT_EQ (x2->getStringAttribute ("bypassed"), "1");
     EXPECT_EQ (b.strip.getBand (StripKernel::peak1Band).coefficients.frequencyParameter.getValue(), 0.3);
+}
+
+TEST (PluginFilter, SteadyStateBlocksAllocateNothing)
+{
+    Instance i;
+    i.strip.getRealtimeSampler().getTypeParameter().setValue (1.0);
+    i.strip.getRealtimeSampler().getRatioParameter().setValue (2.0); // x4 linear phase
+    i.strip.compressorState.setValue (1);
+    i.strip.ms.setValue (1);
+    i.strip.dry.setValue (0.3);
+    i.strip.preSat.setValue (0.2);
+    i.processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+    i.processor->prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    auto block = tone (512);
+    i.processor->processBlock (block, midi); // the first block may still size buffers
+
+    AllocationCounter counter;
+    for (int n = 0; n < 50; ++n)
+    {
+        auto b = tone (512);
+        const auto before = counter.getCount();
+        i.processor->processBlock (b, midi);
+        ASSERT_EQ (counter.getCount(), before) << "block " << n;
+    }
 }
