@@ -255,7 +255,7 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
     auto& processed = *oversampledBuffers.getUnchecked (0);
     const auto processedFrames = processed.getSize();
 
-    // "dry" 0 costs nothing; NaN counts as not 0 and is never applied.
+    // "dry" 0 costs nothing: no copy, no mix (a parameter never holds NaN).
     const double dryLevel = dry.getValue();
     const bool withDry = dryLevel != 0.0;
 
