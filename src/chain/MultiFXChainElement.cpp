@@ -134,26 +134,68 @@ void MultiFXChainElement::prepareBuffers (int blockSize)
     realtimeSampler.setHostRate (sampleRate);
     offlineSampler.setHostRate (sampleRate);
 
-    // The host's block size is a hint; sizing for it here keeps the first
-    // blocks from growing buffers on the audio thread.
+    // Renderers made earlier may follow an oversampler that "sync" has
+    // since made the wrong one; the rate told and the rate produced agree
+    // only when every renderer follows the active one.
+    rebindRenderers();
+
+    // Hosts promise blocks of at most this size (longer ones are cut into
+    // pieces of it), so everything is sized for it here and at every rate
+    // change: no block allocates, the first one included.
     if (blockSize > 0)
-    {
-        const auto maxFactor = (uint32_t) juce::jmax (realtimeSampler.getFactor(), offlineSampler.getFactor());
+        maxBlockFrames = (uint32_t) blockSize;
 
-        for (auto* b : inputBuffers)
-            b->ensureCapacity ((uint32_t) blockSize);
+    reserveFor ((uint32_t) getActiveSampler().getFactor());
+}
 
-        for (auto* b : oversampledBuffers)
-            b->ensureCapacity ((uint32_t) blockSize * maxFactor);
+void MultiFXChainElement::rebindRenderers()
+{
+    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
 
-        dryBuffer.ensureCapacity ((uint32_t) blockSize * maxFactor);
-    }
+    for (auto* renderer : renderers)
+        renderer->followSampler (&getActiveSampler());
+}
+
+void MultiFXChainElement::latencyChanged (int)
+{
+    rebindRenderers();
+    notifyLatencyListeners();
+}
+
+void MultiFXChainElement::rateChanged (double processingRate, double hostRate)
+{
+    if (hostRate > 0.0 && processingRate > 0.0)
+        reserveFor ((uint32_t) std::ceil (processingRate / hostRate));
+}
+
+void MultiFXChainElement::reserveFor (uint32_t factor)
+{
+    if (maxBlockFrames == 0)
+        return;
+
+    // Up- and down-sampling exchange the input and oversampled buffers when
+    // the factor is 1, so every one of them gets the oversampled size.
+    const auto frames = maxBlockFrames * std::max (1u, factor);
+
+    for (auto* b : inputBuffers)
+        b->ensureCapacity (frames);
+
+    for (auto* b : oversampledBuffers)
+        b->ensureCapacity (frames);
+
+    dryBuffer.ensureCapacity (frames);
+
+    for (auto* r : renderers)
+        r->reserve (maxBlockFrames);
+
+    reserveOversampledFrames (frames);
 }
 
 void MultiFXChainElement::setOffline (bool shouldBeOffline)
 {
-    const juce::ScopedLock realtimeLock (realtimeSampler.getLock());
-    const juce::ScopedLock offlineLock (offlineSampler.getLock());
+    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
 
     if (shouldBeOffline == offline)
         return;
@@ -219,9 +261,30 @@ void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
 
 void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    const juce::ScopedLock realtimeLock (realtimeSampler.getLock());
-    const juce::ScopedLock offlineLock (offlineSampler.getLock());
+    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
 
+    const auto total = buffer.getNumSamples();
+
+    if (maxBlockFrames == 0 || total <= (int) maxBlockFrames)
+    {
+        processChunk (buffer);
+        return;
+    }
+
+    // A host may send more than it announced. Pieces of the announced size
+    // keep every buffer within what prepare sized, and the output is the
+    // same for any split.
+    for (int start = 0; start < total; start += (int) maxBlockFrames)
+    {
+        const auto length = juce::jmin ((int) maxBlockFrames, total - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        processChunk (piece);
+    }
+}
+
+void MultiFXChainElement::processChunk (juce::AudioBuffer<float>& buffer)
+{
     const auto numFrames = (uint32_t) buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const int available = juce::jmin (renderers.size(), inputBuffers.size(), oversampledBuffers.size());

@@ -90,6 +90,13 @@ public:
         block came out non-finite, so a bad value cannot keep the output
         poisoned once it is gone. */
     virtual void resetProcessingState();
+    /** Sizes what the concrete effect uses per block for blocks of up to
+        maxFrames oversampled frames (message thread, allocates); called at
+        prepare and at every rate change, so no block allocates. */
+    virtual void reserveOversampledFrames (uint32_t) {}
+    /** The longest host block prepare was told of (0: none yet). */
+    uint32_t getMaximumBlockSize() const noexcept { return maxBlockFrames; }
+
     /** Extra delay of the dry signal in oversampled frames (none here). */
     virtual int getDryDelay() const { return 0; }
     /** One host block; audio thread. */
@@ -116,8 +123,14 @@ public:
     juce::String getIconName() const override;
     bool canConnect (ModulationSource*, ModulationTarget*) override { return false; }
 
-    /** MultiOverSampler::Listener: the concrete effect takes its rate here. */
-    void rateChanged (double, double) override {}
+    /** MultiOverSampler::Listener: sizes the buffers for the new factor; the
+        concrete effect takes its rate here too (and calls this first). */
+    void rateChanged (double processingRate, double hostRate) override;
+    /** After a settings change of the active oversampler (its lock released
+        again): re-binds the renderers, since a change of "sync" changes the
+        oversampler whose filters they must run, then relays the latency
+        report to the element's listeners. */
+    void latencyChanged (int) override;
 
     /** Switches between the real-time and the offline oversampler, between
         blocks (takes both oversampler locks). */
@@ -141,6 +154,13 @@ public:
 
 private:
     static bool allFinite (const float* samples, int numSamples) noexcept;
+    /** One block of at most maxBlockFrames frames (the block road). */
+    void processChunk (juce::AudioBuffer<float>& buffer);
+    /** Grows every buffer for maxBlockFrames host frames at `factor`. */
+    void reserveFor (uint32_t factor);
+    /** Lets every renderer follow the active oversampler (or the one it is
+        synced to); takes both oversampler locks, in order. */
+    void rebindRenderers();
     /** Moves the dry copy through the delay ring. */
     void delayDry (uint32_t numFrames, int delay);
 
@@ -150,6 +170,7 @@ private:
     juce::OwnedArray<PairBuffer> inputBuffers, oversampledBuffers;
     PairBuffer statePairs, dryBuffer, dryRing;
     uint32_t ringPosition = 0;
+    uint32_t maxBlockFrames = 0;
     int numStatePairs;
     int numInputs = 2, numOutputs = 2;
     double sampleRate = 44100.0;

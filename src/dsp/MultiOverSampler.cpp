@@ -34,6 +34,35 @@ int stagesAtMost (int factor)
 }
 } // namespace
 
+namespace
+{
+thread_local int samplerLocksHeld = 0;
+}
+
+void SamplerLock::enter() const noexcept
+{
+    lock.enter();
+    ++samplerLocksHeld;
+}
+
+bool SamplerLock::tryEnter() const noexcept
+{
+    if (! lock.tryEnter())
+        return false;
+
+    ++samplerLocksHeld;
+    return true;
+}
+
+void SamplerLock::exit() const noexcept
+{
+    --samplerLocksHeld;
+    lock.exit();
+}
+
+bool SamplerLock::isAnyHeldByCurrentThread() noexcept { return samplerLocksHeld > 0; }
+
+//==============================================================================
 MultiOverSampler::MultiOverSampler (int taps) :
     SimpleNamableObject ("Oversampler"),
     ratio (std::make_unique<SimpleParameter> ("ratio", 0.0, (double) maximumRatio, 0.0)),
@@ -82,8 +111,16 @@ bool MultiOverSampler::isSynced() const { return linkedSampler.get() != nullptr 
 
 void MultiOverSampler::configure()
 {
-    const juce::ScopedLock sl (samplerLock);
+    {
+        const ScopedSamplerLock sl (samplerLock);
+        configureLocked();
+    }
 
+    callLatencyListeners();
+}
+
+void MultiOverSampler::configureLocked()
+{
     // While synced, the linked oversampler's settings decide, so that this
     // one tells its listeners (and reports as latency) exactly what the
     // renderers that follow the linked one produce.
@@ -131,7 +168,7 @@ void MultiOverSampler::configure()
 
 void MultiOverSampler::callListeners()
 {
-    const juce::ScopedLock sl (samplerLock);
+    const ScopedSamplerLock sl (samplerLock);
     const auto host = hostRate.load();
     const auto rate = factor.load() * host;
 
@@ -139,27 +176,50 @@ void MultiOverSampler::callListeners()
         listeners.getUnchecked (i)->rateChanged (rate, host);
 }
 
+void MultiOverSampler::callLatencyListeners()
+{
+    juce::Array<Listener*> toTell;
+
+    {
+        const ScopedSamplerLock sl (samplerLock);
+        toTell = listeners;
+    }
+
+    const auto frames = getLatency();
+
+    for (auto* l : toTell)
+        l->latencyChanged (frames);
+}
+
 void MultiOverSampler::parameterChanged (Parameter*) { configure(); }
 
 //==============================================================================
 void MultiOverSampler::setHostRate (double rate)
 {
-    const juce::ScopedLock sl (samplerLock);
-    hostRate = rate;
+    {
+        const ScopedSamplerLock sl (samplerLock);
+        hostRate = rate;
 
-    // The minimum-rate rule depends on the host rate, so a new host rate is
-    // a new configuration (which tells the listeners once).
-    configure();
+        // The minimum-rate rule depends on the host rate, so a new host rate
+        // is a new configuration (which tells the listeners once).
+        configureLocked();
+    }
+
+    callLatencyListeners();
 }
 
-void MultiOverSampler::notifyListeners() { callListeners(); }
+void MultiOverSampler::notifyListeners()
+{
+    callListeners();
+    callLatencyListeners();
+}
 
 void MultiOverSampler::linkTo (MultiOverSampler* other)
 {
     if (other == this)
         return;
 
-    const juce::ScopedLock sl (samplerLock);
+    const ScopedSamplerLock sl (samplerLock);
 
     if (auto* previous = linkedSampler.get())
         watchLinkedSettings (previous, false);
@@ -177,7 +237,7 @@ void MultiOverSampler::linkTo (MultiOverSampler* other)
     }
 
     if (sync->isOn())
-        configure();
+        configureLocked();
 }
 
 void MultiOverSampler::watchLinkedSettings (MultiOverSampler* other, bool watch)
@@ -193,13 +253,13 @@ void MultiOverSampler::watchLinkedSettings (MultiOverSampler* other, bool watch)
 
 void MultiOverSampler::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (samplerLock);
+    const ScopedSamplerLock sl (samplerLock);
     listeners.addIfNotAlreadyThere (listener);
 }
 
 void MultiOverSampler::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (samplerLock);
+    const ScopedSamplerLock sl (samplerLock);
     listeners.removeAllInstancesOf (listener);
 }
 
@@ -257,7 +317,7 @@ void MultiOverSampler::Renderer::followSampler (MultiOverSampler* sampler)
 
     if (target != nullptr)
     {
-        const juce::ScopedLock sl (target->getLock());
+        const ScopedSamplerLock sl (target->getLock());
         target->addListener (this);
         rebuild();
     }
@@ -307,6 +367,25 @@ void MultiOverSampler::Renderer::rebuild()
     taps = designTaps (sampler->getTapsPerFactor(), factor, sampler->getHostRate());
     firUp.prepare (taps, factor);
     firDown.prepare (taps, factor);
+    applyReserve();
+}
+
+void MultiOverSampler::Renderer::reserve (uint32_t maxHostFrames)
+{
+    reservedHostFrames = std::max (reservedHostFrames, maxHostFrames);
+    applyReserve();
+}
+
+void MultiOverSampler::Renderer::applyReserve()
+{
+    if (stages == 0 || reservedHostFrames == 0)
+        return;
+
+    firUp.reserve (reservedHostFrames);
+    firDown.reserve (reservedHostFrames * (uint32_t) factor);
+
+    if (stages > 1)
+        scratch.ensureCapacity (reservedHostFrames << (stages - 1));
 }
 
 void MultiOverSampler::Renderer::upsample (PairBuffer& input, PairBuffer& output)

@@ -46,6 +46,26 @@
     mode, host rate, latency) are atomics, so they can be read from any thread
     without the lock - getLatency() in particular, which the product calls
     from inside another oversampler's notification. */
+/** An oversampler's recursive lock. It counts the oversampler locks the
+    calling thread holds, so that work which must never run inside one (a
+    latency report, which may call into the host and from there back into
+    the processor) can tell and leave itself for later. */
+class SamplerLock
+{
+public:
+    void enter() const noexcept;
+    bool tryEnter() const noexcept;
+    void exit() const noexcept;
+
+    /** Whether the calling thread holds any oversampler's lock. */
+    static bool isAnyHeldByCurrentThread() noexcept;
+
+private:
+    juce::CriticalSection lock;
+};
+
+using ScopedSamplerLock = juce::GenericScopedLock<SamplerLock>;
+
 class MultiOverSampler : public XmlAble,
                          public PropertySource,
                          public Parameter::Listener,
@@ -59,6 +79,12 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void rateChanged (double processingRate, double hostRate) = 0;
+        /** The latency may have changed. Called after rateChanged, on the same
+            thread, once this oversampler's lock is released again by the
+            operation that changed it (a caller that held the lock already
+            still holds it: listeners that must run outside every oversampler
+            lock check SamplerLock::isAnyHeldByCurrentThread()). */
+        virtual void latencyChanged (int /*latencyInHostFrames*/) {}
     };
 
     class Renderer;
@@ -115,7 +141,7 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    juce::CriticalSection& getLock() noexcept { return samplerLock; }
+    SamplerLock& getLock() noexcept { return samplerLock; }
 
     SimpleParameter& getRatioParameter() const noexcept { return *ratio; }
     SimpleParameter& getTypeParameter() const noexcept { return *type; }
@@ -139,13 +165,17 @@ public:
     static constexpr int maximumFactor = 1024;
 
 private:
+    /** configure()'s work; the caller holds samplerLock. */
+    void configureLocked();
     void callListeners();
+    /** Tells every listener the latency; takes the lock only to copy the list. */
+    void callLatencyListeners();
     void watchLinkedSettings (MultiOverSampler* other, bool watch);
 
     std::unique_ptr<SimpleParameter> ratio, type, minRate;
     std::unique_ptr<OnOffParameter> sync;
 
-    juce::CriticalSection samplerLock;
+    SamplerLock samplerLock;
     juce::Array<Listener*> listeners;
 
     std::atomic<double> hostRate { 0.0 };
@@ -194,6 +224,11 @@ public:
 
     void upsample (PairBuffer& input, PairBuffer& output);
 
+    /** Sizes the filters' work buffers for host blocks of up to
+        maxHostFrames, now and at every rebuild, so that blocks that long
+        never allocate (allocates; message thread, under the lock). */
+    void reserve (uint32_t maxHostFrames);
+
     /** Processing rate to host rate: output gets a factor-th of the frames. */
     void downsample (PairBuffer& input, PairBuffer& output);
 
@@ -214,6 +249,7 @@ public:
 
 private:
     void rebuild();
+    void applyReserve();
 
     juce::WeakReference<MultiOverSampler> followed;
 
@@ -223,6 +259,7 @@ private:
     FirUpsampler firUp;
     FirDownsampler firDown;
     PairBuffer scratch; // between two polyphase up-stages
+    uint32_t reservedHostFrames = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Renderer)
 };

@@ -1,5 +1,6 @@
 #include "frame/MultiFxFrame.h"
 
+#include "dsp/MultiOverSampler.h"
 #include "product/Product.h"
 #include "product/Translate.h"
 
@@ -40,6 +41,18 @@ void MultiFxFrame::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         return;
     }
 
+    // A state restore suspends processing and reads without the process
+    // lock. The framework's wrappers check this already; callers that drive
+    // the processor directly (the renderer, tests) are covered here. The
+    // lock is recursive and the wrappers hold it around every block anyway.
+    const juce::ScopedLock callbackSl (getCallbackLock());
+
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     const juce::ScopedLock sl (getProcessLock());
 
     if (compensating)
@@ -72,19 +85,55 @@ void MultiFxFrame::setLatency (int samples)
 {
     samples = juce::jmax (0, samples);
     setLatencySamples (samples);
+    ringLength.store (samples);
+    resizeBypassRings (false);
+}
 
-    if (samples == bypassDelay.getLength())
-        return;
-
-    std::vector<float> a ((size_t) samples, 0.0f), b ((size_t) samples, 0.0f);
+bool MultiFxFrame::resizeBypassRings (bool mayWait)
+{
+    const auto samples = ringLength.load();
 
     {
-        const juce::ScopedLock sl (getProcessLock());
+        const juce::ScopedLock sl (ringLock);
 
         if (samples == bypassDelay.getLength())
-            return;
-
-        bypassDelay.swapRings (a, b);
+            return true;
     }
+
+    // Allocated before any lock is taken.
+    std::vector<float> a ((size_t) samples, 0.0f), b ((size_t) samples, 0.0f);
+
+    // Only a thread that holds no oversampler lock may wait for the process
+    // lock (the audio thread takes that one first). Everyone else tries:
+    // the process lock is recursive, so a caller inside it (prepare, undo)
+    // always succeeds; when a block is running elsewhere, the rings are
+    // swapped by the message thread's next flush instead.
+    auto& lock = getProcessLock();
+
+    if (mayWait)
+        lock.enter();
+    else if (! lock.tryEnter())
+    {
+        ringResizePending = true;
+        return false;
+    }
+
+    {
+        const juce::ScopedLock sl (ringLock);
+
+        if (ringLength.load() == (int) a.size() && (int) a.size() != bypassDelay.getLength())
+            bypassDelay.swapRings (a, b);
+    }
+
+    lock.exit();
     // The old rings are freed here, outside the lock.
+    return true;
+}
+
+void MultiFxFrame::flushDeferredNotifications()
+{
+    ZELKFrame::flushDeferredNotifications();
+
+    if (ringResizePending.exchange (false))
+        resizeBypassRings (! SamplerLock::isAnyHeldByCurrentThread());
 }

@@ -47,14 +47,27 @@ public:
 
     /** Reports the latency to the host and, when the length changes,
         replaces the bypass rings with silent ones (allocated outside the
-        process lock, swapped in under it). */
+        process lock, swapped in under it). Any thread: it never waits for
+        the process lock (see resizeBypassRings). */
     void setLatency (int samples) override;
+
+    /** Also swaps in bypass rings that setLatency could not. */
+    void flushDeferredNotifications() override;
 
     OnOffParameter& getCompensate() noexcept { return compensate; }
     const BypassDelay& getBypassDelay() const noexcept { return bypassDelay; }
 
 private:
+    /** Brings the rings to ringLength; false when the process lock was busy
+        and the resize was left to the next flush. */
+    bool resizeBypassRings (bool mayWait);
+
     OnOffParameter compensate { "compensate", true };
+    std::atomic<int> ringLength { 0 };
+    std::atomic<bool> ringResizePending { false };
+    // Guards the rings' length between setters on different threads; the
+    // audio thread never takes it (it holds the process lock instead).
+    juce::CriticalSection ringLock;
     juce::WeakReference<Product> productRef;
     BypassDelay bypassDelay;
 

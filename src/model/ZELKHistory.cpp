@@ -26,3 +26,19 @@ void ZELKHistory::clear()
     clearUndoHistory();
     trash.deleteAllItems();
 }
+
+bool ZELKHistory::undoLocked()
+{
+    juce::CriticalSection none;
+    const juce::ScopedLock first (stateLock != nullptr ? *stateLock : none);
+    const juce::ScopedLock second (lockRef);
+    return undo();
+}
+
+bool ZELKHistory::redoLocked()
+{
+    juce::CriticalSection none;
+    const juce::ScopedLock first (stateLock != nullptr ? *stateLock : none);
+    const juce::ScopedLock second (lockRef);
+    return redo();
+}

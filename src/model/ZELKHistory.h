@@ -31,9 +31,20 @@ public:
     TrashList& getTrash() noexcept { return trash; }
     juce::CriticalSection& getLockRef() const noexcept { return lockRef; }
 
+    /** The lock a state save holds (the processor's state lock), or null. */
+    void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
+
+    /** Undo and redo with the locks taken in the one order: the state lock
+        (an undone preset load replaces what a state save reads), then
+        lockRef. Callers need not hold either; one already holding lockRef
+        must not hold it while another thread could restore a state. */
+    bool undoLocked();
+    bool redoLocked();
+
 private:
     juce::CriticalSection ownLock;
     juce::CriticalSection& lockRef;
+    juce::CriticalSection* stateLock = nullptr;
     TrashList trash;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZELKHistory)

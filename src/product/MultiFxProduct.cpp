@@ -79,6 +79,32 @@ void MultiFxProduct::setNonRealtime (bool isNonRealtime)
 {
     if (element != nullptr)
         element->setOffline (isNonRealtime);
+
+    // The switch announced itself inside the oversampler locks.
+    if (latencyStale.load())
+        requestLatencyUpdate();
+}
+
+void MultiFxProduct::updateLatency()
+{
+    latencyStale = false;
+    SimpleProduct<Preset>::updateLatency();
+}
+
+void MultiFxProduct::requestLatencyUpdate()
+{
+    latencyStale = true;
+
+    if (SamplerLock::isAnyHeldByCurrentThread() || Parameter::areNotificationsDeferred())
+        return;
+
+    updateLatency();
+}
+
+void MultiFxProduct::flushDeferredWork()
+{
+    if (latencyStale.load())
+        updateLatency();
 }
 
 int MultiFxProduct::getLatency() const { return element != nullptr ? element->getLatency() : 0; }
@@ -88,12 +114,14 @@ juce::File MultiFxProduct::getSkinsFolder() { return ProductFolders::getProductD
 
 void MultiFxProduct::selectSkin (const juce::String& name)
 {
+    const auto sl = lockState();
     skinFile = getSkinsFolder().getChildFile (name).getChildFile ("skin.zelkskin");
     loadSkin();
 }
 
 void MultiFxProduct::loadSkin()
 {
+    const auto sl = lockState();
     if (skin == nullptr || ! skinFile.existsAsFile())
         return;
 
@@ -161,8 +189,17 @@ juce::File MultiFxProduct::resolveStoredSkin (const juce::String& storedPath) co
 }
 
 //==============================================================================
+std::unique_ptr<juce::ScopedLock> MultiFxProduct::lockState() const
+{
+    if (auto* f = getFrame())
+        return std::make_unique<juce::ScopedLock> (f->getStateLock());
+
+    return nullptr;
+}
+
 void MultiFxProduct::writeXmlAttributes (juce::XmlElement& xml, int flags)
 {
+    const auto sl = lockState();
     if (element != nullptr)
         element->writeXmlAttributes (xml, flags);
 
@@ -177,6 +214,7 @@ void MultiFxProduct::writeXmlAttributes (juce::XmlElement& xml, int flags)
 
 void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, juce::UndoManager* undoManager)
 {
+    const auto sl = lockState();
     if (element != nullptr)
         element->readXmlAttributes (xml, flags, undoManager);
 

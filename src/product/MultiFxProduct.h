@@ -35,10 +35,25 @@ public:
     void setNonRealtime (bool isNonRealtime) override;
     int getLatency() const override;
 
-    void rateChanged (double, double) override { updateLatency(); }
-    void elementLatencyChanged (MultiFXChainElement*) override { updateLatency(); }
+    /** Latency reports. An oversampler announces its rate with its lock
+        held, and the audio thread takes the process lock before the
+        oversampler locks; the report goes to the host and resizes the
+        frame's bypass ring under the process lock, so it must never run
+        inside an oversampler lock (the lock order would invert: a
+        deadlock). A request made inside one, or from a host write on the
+        audio thread, only marks the latency as stale: the oversampler's
+        latencyChanged() after its lock is released, or the frame's next
+        flush on the message thread, reports it. */
+    void rateChanged (double, double) override { requestLatencyUpdate(); }
+    void latencyChanged (int) override { requestLatencyUpdate(); }
+    void elementLatencyChanged (MultiFXChainElement*) override { requestLatencyUpdate(); }
     void parameterChanged (Parameter* parameter) override;
-    virtual void otherParameterChanged (Parameter*) { updateLatency(); }
+    virtual void otherParameterChanged (Parameter*) { requestLatencyUpdate(); }
+    void updateLatency() override;
+    void requestLatencyUpdate();
+    /** Reports a latency left stale by a request made where it could not
+        be (message thread, from the frame's flush). */
+    void flushDeferredWork() override;
 
     /** Loads the skin named `name` from the product data folder's "skins". */
     virtual void selectSkin (const juce::String& name);
@@ -57,6 +72,9 @@ public:
     const juce::File& getSkinFile() const noexcept { return skinFile; }
 
 private:
+    /** Holds the frame's state lock (see ZELKFrame::getStateLock). */
+    std::unique_ptr<juce::ScopedLock> lockState() const;
+
     /** A stored skin path only counts inside the skins folder; others are
         looked up there by their folder's name, so a project cannot make the
         plug-in read a description from anywhere else on disk. */
@@ -68,6 +86,7 @@ private:
     std::unique_ptr<SimpleParameter> skins;
     ParameterList boundParameters { "editor" };
     juce::File skinFile;
+    std::atomic<bool> latencyStale { false };
 
     JUCE_DECLARE_NON_COPYABLE (MultiFxProduct)
 };

@@ -123,6 +123,8 @@ void PresetListBase::currentPresetChanged()
 
 void PresetListBase::loadPreset (std::unique_ptr<Preset> preset, juce::UndoManager* undoManager)
 {
+    const ScopedStateLock sl (stateLock);
+
     if (preset == nullptr)
         return;
 
@@ -293,6 +295,8 @@ bool PresetListBase::loadPrevious (juce::UndoManager* undoManager)
 //==============================================================================
 bool PresetListBase::isUnmodified()
 {
+    const ScopedStateLock sl (stateLock);
+
     if (matchCache.has_value())
         return *matchCache;
 
@@ -317,6 +321,8 @@ bool PresetListBase::isUnmodified()
 
 void PresetListBase::presetsChanged()
 {
+    const ScopedStateLock sl (stateLock);
+
     matchCache.reset();
     sendChangeMessage();
 }
@@ -402,9 +408,13 @@ Preset* PresetListBase::savePreset (const juce::File& chosen)
     if (! file.getParentDirectory().createDirectory() || ! preset->writeTo (file, format))
         return nullptr;
 
-    currentPreset = std::move (preset);
-    currentFile = currentPreset->getFilePath();
-    currentPresetChanged();
+    {
+        const ScopedStateLock sl (stateLock);
+        currentPreset = std::move (preset);
+        currentFile = currentPreset->getFilePath();
+        currentPresetChanged();
+    }
+
     sendChangeMessage();
     return currentPreset.get();
 }
@@ -430,6 +440,8 @@ Preset* PresetListBase::takeSnapshot()
 
 void PresetListBase::loadSnapshot (int index, juce::UndoManager* undoManager)
 {
+    const ScopedStateLock sl (stateLock);
+
     if (auto* snapshot = snapshots[index])
         tellListeners (snapshot, undoManager);
 }
@@ -460,6 +472,8 @@ void PresetListBase::createDragItem (std::function<void (std::unique_ptr<TaggedI
 //==============================================================================
 void PresetListBase::writeXmlAttributes (juce::XmlElement& element, int)
 {
+    const ScopedStateLock sl (stateLock);
+
     element.setAttribute ("type", presetType);
     element.setAttribute ("lastfile", getCurrentPresetFile().getFullPathName());
 
@@ -479,6 +493,8 @@ void PresetListBase::writeXmlAttributes (juce::XmlElement& element, int)
 
 void PresetListBase::readXmlAttributes (const juce::XmlElement& element, int, juce::UndoManager* undoManager)
 {
+    const ScopedStateLock sl (stateLock);
+
     // A document may hold the lists of several products side by side.
     const auto* found = &element;
 

@@ -180,7 +180,29 @@ public:
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
+    /** The lock that a state save holds (the frame's state lock): loads and
+        writes take it, so a host saving on its own thread never reads the
+        current preset while a load replaces it. Null: no locking. */
+    void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
+
 private:
+    /** Holds the state lock, when there is one, for its lifetime. */
+    struct ScopedStateLock
+    {
+        explicit ScopedStateLock (juce::CriticalSection* l) : lock (l)
+        {
+            if (lock != nullptr)
+                lock->enter();
+        }
+        ~ScopedStateLock()
+        {
+            if (lock != nullptr)
+                lock->exit();
+        }
+        juce::CriticalSection* lock;
+        JUCE_DECLARE_NON_COPYABLE (ScopedStateLock)
+    };
+
     void scanFolder (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& menuFiles, int firstItemId);
     juce::StringArray collectMenuFiles();
     int indexOfCurrentFile (const juce::StringArray& menuFiles);
@@ -196,6 +218,7 @@ private:
     juce::Array<PresetListListener*> listeners;
     PresetSource* presetSource = nullptr;
     juce::WeakReference<ZELKHistory> history;
+    juce::CriticalSection* stateLock = nullptr;
 
     SaveFileChooser saveFileChooser;
     std::unique_ptr<juce::FileChooser> activeChooser;

@@ -143,6 +143,9 @@ bool Product::writeDefaultState()
 
 void Product::loadDefaultState()
 {
+    auto* f = frame.get();
+    const std::unique_ptr<juce::ScopedLock> sl (f != nullptr ? new juce::ScopedLock (f->getStateLock()) : nullptr);
+
     if (auto document = juce::parseXML (getDefaultStateFile()))
         readXml (*document, 1, nullptr);
 }

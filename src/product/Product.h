@@ -72,6 +72,9 @@ public:
     virtual int getLatency() const { return 0; }
     /** Reports getLatency() to the frame, while the frame exists. */
     virtual void updateLatency();
+    /** Work left for the message thread by changes made where it could not
+        run (the frame's flush calls it). */
+    virtual void flushDeferredWork() {}
 
     juce::String getPropertiesTitle() override { return "global settings"; }
 

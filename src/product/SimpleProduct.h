@@ -15,6 +15,7 @@ public:
     SimpleProduct (ZELKFrame& owner, const juce::String& productName) :
         Product (owner, productName), presetList (productName, this, this, &owner.getHistory())
     {
+        presetList.setStateLock (&owner.getStateLock());
     }
 
     ~SimpleProduct() override = default;

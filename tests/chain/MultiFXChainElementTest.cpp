@@ -164,7 +164,7 @@ TEST (MultiFXChainElement, OfflineSwitchBetweenBlocksMovesTheLatency)
     e.getOfflineSampler().removeListener (&probe);
 }
 
-TEST (MultiFXChainElement, SteadyStateBlocksAllocateNothing)
+TEST (MultiFXChainElement, NoBlockAllocatesNotEvenTheFirstOrALongerOne)
 {
     GainElement e;
     setOversampling (e.getRealtimeSampler(), 2, 1); // x4 linear phase
@@ -172,29 +172,72 @@ TEST (MultiFXChainElement, SteadyStateBlocksAllocateNothing)
     e.prepare (48000.0, 512);
 
     auto block = makeSignal (2, 512);
-    e.processBlock (block); // a first block may size buffers
+    juce::AudioBuffer<float> longer (2, 2048); // more than prepare was told
+    longer.clear();
 
     AllocationCounter counter;
-    for (int i = 0; i < 20; ++i)
-    {
-        auto b = makeSignal (2, 0); // made outside the measured calls below
-        (void) b;
-    }
-    const auto before = counter.getCount();
+
     for (int i = 0; i < 20; ++i)
         e.processBlock (block);
-    EXPECT_EQ (counter.getCount() - before, 0);
 
-    // A longer block than any before may grow buffers, once.
-    juce::AudioBuffer<float> longer (2, 2048);
-    longer.clear();
-    const auto beforeLonger = counter.getCount();
     e.processBlock (longer);
-    EXPECT_GT (counter.getCount() - beforeLonger, 0);
-    const auto afterGrowth = counter.getCount();
-    e.processBlock (longer);
+    EXPECT_EQ (counter.getCount(), 0);
+
+    // A factor change between blocks sizes everything anew, off the audio path.
+    setOversampling (e.getRealtimeSampler(), 4, 0); // x16 polyphase
+    const auto afterChange = counter.getCount();
     e.processBlock (block);
-    EXPECT_EQ (counter.getCount(), afterGrowth);
+    e.processBlock (longer);
+    EXPECT_EQ (counter.getCount(), afterChange);
+}
+
+TEST (MultiFXChainElement, ALongerBlockThanAnnouncedIsProcessedAsItsPieces)
+{
+    GainElement whole, pieces;
+
+    for (auto* e : { &whole, &pieces })
+    {
+        setOversampling (e->getRealtimeSampler(), 1, 1);
+        e->dry.setValue (0.25);
+    }
+
+    whole.prepare (48000.0, 256);
+    pieces.prepare (48000.0, 4096);
+
+    auto a = makeSignal (2, 3000);
+    auto b = a;
+    whole.processBlock (a);
+    pieces.processBlock (b);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 3000; ++n)
+            ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << c << " " << n;
+}
+
+TEST (MultiFXChainElement, SwitchingSyncOffWhileOfflineRebindsTheRenderers)
+{
+    GainElement e;
+    setOversampling (e.getRealtimeSampler(), 1, 1); // x2 linear phase: 48 frames
+    setOversampling (e.getOfflineSampler(), 2, 0);  // x4 polyphase: none
+    e.getOfflineSampler().getSyncParameter().setValue (1.0);
+    e.setOffline (true);
+    e.prepare (48000.0, 256);
+    ASSERT_EQ (e.getLatency(), 48); // synced: the real-time settings
+
+    e.getOfflineSampler().getSyncParameter().setValue (0.0);
+    EXPECT_EQ (e.getLatency(), 0);
+    EXPECT_EQ (e.getActiveSampler().getProcessingRate(), 4 * 48000.0);
+
+    // The output agrees with what is told: no 48-frame delay any more.
+    juce::AudioBuffer<float> impulse (2, 256);
+    impulse.clear();
+    impulse.setSample (0, 10, 1.0f);
+    e.processBlock (impulse);
+    int peak = 0;
+    for (int n = 1; n < 256; ++n)
+        if (std::abs (impulse.getSample (0, n)) > std::abs (impulse.getSample (0, peak)))
+            peak = n;
+    EXPECT_LT (peak, 10 + 8); // the polyphase filters' few frames, not 48
 }
 
 TEST (MultiFXChainElement, AnyBlockSplitGivesIdenticalOutput)

@@ -456,7 +456,7 @@ TEST (MultiOverSamplerRenderer, ReconfigurationWaitsForTheBlockInProgress)
 
     std::unique_ptr<std::thread> changer;
     {
-        const juce::ScopedLock blockInProgress (s.getLock());
+        const ScopedSamplerLock blockInProgress (s.getLock());
         s.addListener (&log);
         changer = std::make_unique<std::thread> (
             [&]
