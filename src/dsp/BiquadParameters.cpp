@@ -4,12 +4,15 @@
 #include "model/XmlText.h"
 #include "params/ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
-}
+// The highest band frequency, as a share of the processing rate (0.5 is Nyquist).
+constexpr double highestShareOfRate = 0.49;
+} // namespace
 
 //==============================================================================
 BiquadFrequencyParameter::BiquadFrequencyParameter (BiquadPeakEQCoeffs* owner) : SimpleParameter ("freq", 0.0, 1.0, 0.5)
@@ -68,7 +71,12 @@ double BiquadFrequencyParameter::normalisedFor (double hz) const
 
 void BiquadFrequencyParameter::updateW0() noexcept
 {
-    w0.store (twoPi * getFrequency() / rate, std::memory_order_relaxed);
+    // A band above the processing rate's Nyquist frequency (the 20 kHz
+    // shelf at 22.05 kHz without oversampling) would give a negative
+    // bandwidth term and an unstable filter; it is held just below Nyquist,
+    // which only ever engages at such low processing rates.
+    const auto frequency = std::min (getFrequency(), highestShareOfRate * rate);
+    w0.store (twoPi * frequency / rate, std::memory_order_relaxed);
 }
 
 void BiquadFrequencyParameter::applyValue (double v)

@@ -22,18 +22,37 @@ void BiquadPeakEQCoeffs::nameChanged (const juce::String& newName)
 
 void BiquadPeakEQCoeffs::updateIcons()
 {
-    static const char* const frequencyIcons[] = { "pk-freq", "ls-freq", "hs-freq", "bp-freq",
-                                                  "lp-freq", "hp-freq", "nt-freq" };
-    static const char* const gainIcons[] = { "pk-gain", "ls-gain", "hs-gain", "empty", "empty", "empty", "empty" };
+    // Built once: a host write of a band's gain or frequency recalculates on
+    // the audio thread, where turning literals into strings would allocate.
+    static const juce::String frequencyIcons[] = { "pk-freq", "ls-freq", "hs-freq", "bp-freq",
+                                                   "lp-freq", "hp-freq", "nt-freq" };
+    static const juce::String gainIcons[] = { "pk-gain", "ls-gain", "hs-gain", "empty", "empty", "empty", "empty" };
 
-    if (typeIndex < 0 || typeIndex >= BiquadCoefficients::numTypes)
+    if (typeIndex < 0 || typeIndex >= BiquadCoefficients::numTypes || typeIndex == iconTypeIndex)
         return;
+
+    iconTypeIndex = typeIndex;
 
     frequencyParameter.setIconName (frequencyIcons[typeIndex]);
     gainParameter.setIconName (gainIcons[typeIndex]);
 }
 
 void BiquadPeakEQCoeffs::recalculate (Parameter*)
+{
+    if (pendingRecalculations.fetch_add (1, std::memory_order_acq_rel) != 0)
+        return; // the thread at work sees this request and repeats
+
+    for (;;)
+    {
+        const auto seen = pendingRecalculations.load (std::memory_order_acquire);
+        recalculateNow();
+
+        if (pendingRecalculations.fetch_sub (seen, std::memory_order_acq_rel) == seen)
+            return;
+    }
+}
+
+void BiquadPeakEQCoeffs::recalculateNow()
 {
     q = getQ();
     typeIndex = (int) std::lround ((float) typeParameter.getValue());

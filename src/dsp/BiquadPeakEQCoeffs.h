@@ -11,9 +11,13 @@
     gain, frequency, width) and the biquad coefficients derived from them.
 
     recalculate() runs on whichever thread changed a parameter (message
-    thread for the editor, the host's thread for automation) and publishes a
-    complete coefficient set; the audio thread takes a consistent copy at the
-    start of each block with getCoefficients(), without locks. */
+    thread for the editor, the host's or the audio thread for automation)
+    and publishes a complete coefficient set; the audio thread takes a
+    consistent copy at the start of each block with getCoefficients(),
+    without locks. Two threads changing parameters at once never run a
+    recalculation side by side and never wait for each other: the one that
+    started last leaves its request to the one already at work, which
+    repeats until no request is left. */
 class BiquadPeakEQCoeffs : public ParamaterRecalculator,
                            public SimpleNamableObject,
                            public ParameterInteractionListener
@@ -63,9 +67,15 @@ protected:
     virtual void recalculated() {}
 
 private:
-    int typeIndex = 0;
-    double amplitude = 1.0;
-    double q = 1.0;
+    /** One recalculation from the parameters' current values. */
+    void recalculateNow();
+
+    std::atomic<int> typeIndex { 0 };
+    int iconTypeIndex = -1; // the type the icon names were last set for
+    std::atomic<double> amplitude { 1.0 };
+    std::atomic<double> q { 1.0 };
+    // Recalculations asked for and not yet done (see recalculate).
+    std::atomic<int> pendingRecalculations { 0 };
     double minFrequency = 20.0, maxFrequency = 20000.0;
     double cachedRate = 1000.0;
     PublishedRecord<5> coefficients { { 1.0, 0.0, 0.0, 0.0, 0.0 } };

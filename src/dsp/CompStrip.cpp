@@ -14,8 +14,8 @@
 namespace
 {
 /** Every live strip in the process, and the recursive lock that guards it
-    and each strip's referenced instance. Blocks hold the lock throughout, so
-    all strips run their blocks one after another. */
+    and each strip's referenced instance. Message-thread work only: blocks
+    never take it. */
 juce::Array<CompStrip*>& instanceRegistry()
 {
     static juce::Array<CompStrip*> registry;
@@ -198,8 +198,10 @@ juce::Array<Parameter*> CompStrip::getEditorParameters()
              &reduction };
 }
 
-void CompStrip::rateChanged (double processingRate, double)
+void CompStrip::rateChanged (double processingRate, double hostRate)
 {
+    MultiFXChainElement::rateChanged (processingRate, hostRate);
+
     if (! (processingRate > 0.0))
         return;
 
@@ -266,11 +268,18 @@ StripKernel::Settings CompStrip::readSettings() const
     return s;
 }
 
+void CompStrip::reserveOversampledFrames (uint32_t maxFrames)
+{
+    workBuffer.ensureCapacity (maxFrames);
+    sidechainBuffer.ensureCapacity (maxFrames);
+}
+
 void CompStrip::processPairs (PairBuffer& pairs, PairBuffer& state)
 {
-    const juce::ScopedLock sl (registryLock());
-
-    if (referencedInstance == nullptr || state.getSize() < (uint32_t) StripState::numPairs)
+    // No registry lock here: nothing a block computes depends on the linked
+    // instance, and blocks of different instances must run side by side,
+    // never waiting for each other or for the message thread's relinking.
+    if (! linked.load (std::memory_order_acquire) || state.getSize() < (uint32_t) StripState::numPairs)
         return;
 
     const auto n = pairs.getSize();
@@ -352,7 +361,12 @@ void CompStrip::recalculate (Parameter* parameter)
         }
     }
 
-    sendChangeMessage();
+    // "order" is a host parameter: on the audio thread the message is left
+    // to the meter timer.
+    if (Parameter::areNotificationsDeferred())
+        changePending = true;
+    else
+        sendChangeMessage();
 }
 
 juce::var CompStrip::loadStyles()
@@ -446,6 +460,9 @@ juce::String CompStrip::valueToText (Parameter* parameter)
 
 void CompStrip::timerCallback()
 {
+    if (changePending.exchange (false))
+        sendChangeMessage();
+
     if (getStatePairs().getSize() < (uint32_t) StripState::numPairs)
         return;
 
@@ -466,6 +483,8 @@ void CompStrip::timerCallback()
 }
 
 //==============================================================================
+juce::CriticalSection& CompStrip::getRegistryLock() { return registryLock(); }
+
 juce::Array<CompStrip*> CompStrip::getRegisteredInstances()
 {
     const juce::ScopedLock sl (registryLock());
@@ -499,6 +518,8 @@ void CompStrip::relinkInstances()
 
     if (referencedInstance == nullptr)
         referencedInstance = this;
+
+    linked.store (true, std::memory_order_release);
 
     sendChangeMessage();
 }

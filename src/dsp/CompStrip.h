@@ -10,7 +10,8 @@
 // process-wide registry that links instances.
 //
 // Threads: processPairs runs on the audio thread with the element's
-// oversampler locks held and holds the registry lock for the whole block.
+// oversampler locks held; it never takes the registry lock (blocks of
+// different instances run in parallel).
 // rateChanged comes under the oversampler lock from whoever prepares the
 // element. The meter timer and gesture hooks run on the message thread and
 // exchange state pairs 3..5 with the audio thread through atomics.
@@ -59,6 +60,7 @@ public:
     /** The base's rows, then "style" when the styles file offers any. */
     juce::Array<Parameter*> getPropertyParameters() override;
     void processPairs (PairBuffer& pairs, PairBuffer& state) override;
+    void reserveOversampledFrames (uint32_t maxFrames) override;
     /** The 22 parameters the editor and the host work with. */
     juce::Array<Parameter*> getEditorParameters() override;
     void rateChanged (double processingRate, double hostRate) override;
@@ -96,6 +98,9 @@ public:
     const juce::Uuid& getReferencedId() const noexcept { return referencedId; }
     CompStrip* getReferencedInstance() const;
     static juce::Array<CompStrip*> getRegisteredInstances();
+    /** The lock of the process-wide registry (relinking, "master" choices);
+        the audio thread never takes it. */
+    static juce::CriticalSection& getRegistryLock();
 
     double getProcessingRate() const noexcept { return sampleRate; }
     EQBand& getBand (int index) noexcept { return bands[index]; }
@@ -141,6 +146,10 @@ private:
     double colourRamp = 1.0e-25, fadeInGain = 0.0, meterFallStep = 0.0;
     juce::Uuid instanceId, referencedId;
     CompStrip* referencedInstance = nullptr; // guarded by the registry lock
+    // Set once the instance is linked (to another or to itself); the block
+    // reads it without the registry lock.
+    std::atomic<bool> linked { false };
+    std::atomic<bool> changePending { false };
 
     Noise noiseSource;
     EQBand bands[StripKernel::numBands];

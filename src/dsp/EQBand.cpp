@@ -1,5 +1,7 @@
 #include "dsp/EQBand.h"
 
+#include "product/Translate.h"
+
 #include <cmath>
 
 EQBand::EQBand() : MultiFXChainElement (5)
@@ -10,6 +12,14 @@ EQBand::EQBand() : MultiFXChainElement (5)
     parameters.addParameter (&coefficients.gainParameter);
     parameters.addParameter (&coefficients.widthParameter);
     parameters.addParameter (&coefficients.typeParameter);
+
+    // Help texts, looked up once per band.
+    auto* texts = Translate::getInstance();
+    coefficients.gainParameter.setDescription (texts->translate ("EQBand", 0));
+    coefficients.frequencyParameter.setDescription (texts->translate ("EQBand", 1));
+    coefficients.widthParameter.setDescription (texts->translate ("EQBand", 2));
+    channel.setDescription (texts->translate ("EQBand", 3));
+    coefficients.typeParameter.setDescription (texts->translate ("EQBand", 5));
 }
 
 EQBand::~EQBand()

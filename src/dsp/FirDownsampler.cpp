@@ -10,8 +10,14 @@ void FirDownsampler::prepare (const std::vector<double>& taps, int newFactor)
     factor = std::max (newFactor, 1);
     reversedTaps.assign (taps.rbegin(), taps.rend());
     work.setSize (0);
-    work.ensureCapacity ((uint32_t) reversedTaps.size());
+    work.ensureCapacity ((uint32_t) reversedTaps.size() + reservedFrames);
     reset();
+}
+
+void FirDownsampler::reserve (uint32_t maxInputFrames)
+{
+    reservedFrames = std::max (reservedFrames, maxInputFrames);
+    work.ensureCapacity ((uint32_t) reversedTaps.size() + reservedFrames);
 }
 
 void FirDownsampler::reset() noexcept

@@ -19,6 +19,10 @@ public:
     /** Takes the taps and the factor and clears the history. */
     void prepare (const std::vector<double>& taps, int factor);
 
+    /** Sizes the work buffer for blocks of up to maxInputFrames, so that
+        process() does not allocate for them (allocates; message thread). */
+    void reserve (uint32_t maxInputFrames);
+
     /** Forgets the input history and starts a new factor cycle. */
     void reset() noexcept;
 
@@ -38,4 +42,5 @@ private:
 
     // The last (taps - 1) input frames, followed by the current block.
     PairBuffer work;
+    uint32_t reservedFrames = 0; // the longest block reserve() was told of
 };

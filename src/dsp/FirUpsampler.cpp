@@ -27,8 +27,14 @@ void FirUpsampler::prepare (const std::vector<double>& taps, int newFactor)
     }
 
     work.setSize (0);
-    work.ensureCapacity (tapsPerPhase);
+    work.ensureCapacity (tapsPerPhase + reservedFrames);
     reset();
+}
+
+void FirUpsampler::reserve (uint32_t maxInputFrames)
+{
+    reservedFrames = std::max (reservedFrames, maxInputFrames);
+    work.ensureCapacity (tapsPerPhase + reservedFrames);
 }
 
 void FirUpsampler::reset() noexcept { work.clear(); }

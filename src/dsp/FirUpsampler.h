@@ -20,6 +20,10 @@ public:
     /** Splits the taps into phases for the factor and clears the history. */
     void prepare (const std::vector<double>& taps, int factor);
 
+    /** Sizes the work buffer for blocks of up to maxInputFrames, so that
+        process() does not allocate for them (allocates; message thread). */
+    void reserve (uint32_t maxInputFrames);
+
     /** Forgets the input history (silence before the next block). */
     void reset() noexcept;
 
@@ -41,4 +45,5 @@ private:
 
     // The last tapsPerPhase - 1 input frames, followed by the current block.
     PairBuffer work;
+    uint32_t reservedFrames = 0; // the longest block reserve() was told of
 };

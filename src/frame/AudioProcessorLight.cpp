@@ -162,6 +162,9 @@ void AudioProcessorLight::setHostParameterValue (int index, float normalisedValu
     if (parameter == nullptr || (float) parameter->getNormalisedValue() == normalisedValue)
         return;
 
+    // Host writes may come on the audio thread (VST3 applies automation
+    // inside process()): no change message is posted from here.
+    const ::Parameter::ScopedDeferredNotifications deferred;
     parameter->setNormalisedValue (nullptr, true, (double) normalisedValue);
 }
 

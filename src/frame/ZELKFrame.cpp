@@ -1,6 +1,7 @@
 #include "frame/ZELKFrame.h"
 
 #include "model/XmlText.h"
+#include "params/Parameter.h"
 #include "product/PresetListBase.h"
 #include "product/Product.h"
 
@@ -23,10 +24,17 @@ ZELKFrame::ZELKFrame()
     getAudioFormatManager();
     setApplicationCommandManagerToWatch (this);
     history.clear();
+    history.setStateLock (&stateLock);
+    hostBypass = std::make_unique<HostBypassParameter> (*this);
+
+    // Views follow host automation within a frame or two.
+    deferredNotifier.startTimer (30);
 }
 
 ZELKFrame::~ZELKFrame()
 {
+    deferredNotifier.stopTimer();
+
     // No host index may refer to a parameter once the product is gone.
     pluginParameters.clear();
     masterReference.clear();
@@ -74,10 +82,33 @@ void ZELKFrame::attach (Product&) {}
 
 void ZELKFrame::setLatency (int samples) { setLatencySamples (samples); }
 
-void ZELKFrame::setBypassed (bool shouldBeBypassed)
+void ZELKFrame::setBypassed (bool shouldBeBypassed, bool fromHost)
 {
     bypassed.store (shouldBeBypassed, std::memory_order_relaxed);
-    sendChangeMessage();
+
+    if (fromHost || ::Parameter::areNotificationsDeferred())
+        bypassChangePending.store (true, std::memory_order_release);
+    else
+        sendChangeMessage();
+}
+
+void ZELKFrame::flushDeferredNotifications()
+{
+    for (int i = 0; i < pluginParameters.getNumParameters(); ++i)
+        if (auto* p = pluginParameters.getParameter (i))
+            p->flushPendingChange();
+
+    if (bypassChangePending.exchange (false, std::memory_order_acq_rel))
+        sendChangeMessage();
+
+    if (product != nullptr)
+        product->flushDeferredWork();
+
+    if (historyClearPending.exchange (false))
+    {
+        const juce::ScopedLock sl (stateLock);
+        history.clear();
+    }
 }
 
 void ZELKFrame::setEditorSize (int width, int height)
@@ -101,6 +132,7 @@ bool ZELKFrame::resetToInitialState()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
 {
+    const juce::ScopedLock sl (stateLock);
     auto root = std::make_unique<juce::XmlElement> (getName());
 
     if (auto mappings = getKeyMappings()->createXml (true))
@@ -126,6 +158,7 @@ std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
 
 void ZELKFrame::setStateFromXml (const juce::XmlElement& xml)
 {
+    const juce::ScopedLock stateSl (stateLock);
     setEditorSize (xml.getIntAttribute ("guiw", getEditorWidth()), xml.getIntAttribute ("guih", getEditorHeight()));
 
     if (xml.hasAttribute ("bypassed"))
@@ -138,23 +171,30 @@ void ZELKFrame::setStateFromXml (const juce::XmlElement& xml)
         if (const auto stored = XmlText::parseUuid (xml.getStringAttribute ("instanceid")); ! stored.isNull())
             setId (stored);
 
+    // Blocks are suspended; the process lock is not taken, so a restore on
+    // the host's thread never holds it while it waits for the state lock
+    // (an undo holds them the other way round). What a block reads is
+    // exchanged through atomics, published records and the oversamplers'
+    // own locks.
     suspendProcessing (true);
 
-    {
-        // Blocks are suspended; holding the process lock as well keeps the
-        // lock order for latency reports the element makes while it reads.
-        const juce::ScopedLock sl (processLock);
+    if (auto* first = xml.getFirstChildElement())
+        getKeyMappings()->restoreFromXml (*first);
 
-        if (auto* first = xml.getFirstChildElement())
-            getKeyMappings()->restoreFromXml (*first);
-
-        if (product != nullptr)
-            if (auto* presetList = product->getPresetList())
-                presetList->readXml (xml, 0, nullptr);
-    }
+    if (product != nullptr)
+        if (auto* presetList = product->getPresetList())
+            presetList->readXml (xml, 0, nullptr);
 
     suspendProcessing (false);
-    history.clear();
+
+    // The history belongs to the message thread (the editor records into it
+    // without the state lock); a restore on the host's own thread leaves the
+    // clearing to the message thread's next flush.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        history.clear();
+    else
+        historyClearPending = true;
+
     sendChangeMessage();
 }
 

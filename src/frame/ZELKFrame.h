@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/AudioProcessorLight.h"
+#include "frame/HostBypassParameter.h"
 #include "layout/LayoutStore.h"
 #include "model/IdObject.h"
 #include "model/PropertySource.h"
@@ -66,6 +67,9 @@ public:
 
     bool isHostAutomatable (int index) const override;
 
+    /** The host's bypass, bound to the frame's own (compensated) bypass. */
+    juce::AudioProcessorParameter* getBypassParameter() const override { return hostBypass.get(); }
+
     std::unique_ptr<juce::XmlElement> createStateXml() override;
     void setStateFromXml (const juce::XmlElement& xml) override;
 
@@ -82,12 +86,27 @@ public:
     virtual void setLatency (int samples);
 
     /** Stores the flag and sends a change message; the editor's power
-        button calls it holding the process lock. */
-    void setBypassed (bool shouldBeBypassed);
+        button calls it holding the process lock. From the host's bypass
+        (fromHost, possibly on the audio thread) the message is left to the
+        message thread's next flush. */
+    void setBypassed (bool shouldBeBypassed, bool fromHost = false);
     bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
 
     ZELKHistory& getHistory() noexcept { return history; }
     juce::CriticalSection& getProcessLock() noexcept { return processLock; }
+
+    /** Held while the state document is written and while anything replaces
+        what it reads (preset, default-state and skin loads, restores, undo
+        of such loads), so a host saving on its own thread never reads an
+        object a load is replacing. The audio thread never takes it. Lock
+        order: this lock before the process lock. */
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
+    /** Sends the change messages that changes made where none may be posted
+        (host writes on the audio thread) left behind. The frame's own timer
+        calls it on the message thread; concrete frames add their own
+        deferred work. */
+    virtual void flushDeferredNotifications();
 
     int getEditorWidth() const noexcept { return editorWidth.load(); }
     int getEditorHeight() const noexcept { return editorHeight.load(); }
@@ -116,12 +135,25 @@ public:
     static constexpr int defaultEditorHeight = 500;
 
 private:
+    /** Runs flushDeferredNotifications() on the message thread. */
+    struct DeferredNotifier : juce::Timer
+    {
+        explicit DeferredNotifier (ZELKFrame& f) : frame (f) {}
+        void timerCallback() override { frame.flushDeferredNotifications(); }
+        ZELKFrame& frame;
+    };
+
     std::unique_ptr<Product> product;
+    juce::CriticalSection stateLock;
     juce::CriticalSection processLock;
     ZELKHistory history { &processLock };
     std::atomic<int> editorWidth { defaultEditorWidth }, editorHeight { defaultEditorHeight };
     std::atomic<bool> bypassed { false };
+    std::atomic<bool> bypassChangePending { false };
+    std::atomic<bool> historyClearPending { false };
     bool fullScreen = false;
+    std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
+    DeferredNotifier deferredNotifier { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZELKFrame)
     JUCE_DECLARE_NON_COPYABLE (ZELKFrame)

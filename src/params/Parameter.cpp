@@ -97,7 +97,10 @@ void Parameter::storeValue (double v, juce::UndoManager* undoManager, const juce
     if (undoManager != nullptr)
         recordChange (undoManager, desc);
 
-    sendChangeMessage();
+    if (areNotificationsDeferred())
+        changePending.store (true, std::memory_order_release);
+    else
+        sendChangeMessage();
 
     for (int i = 0; i < listeners.size(); ++i)
         listeners.getUnchecked (i)->parameterChanged (this);
@@ -107,6 +110,22 @@ void Parameter::applyValue (double v)
 {
     value.store (v, std::memory_order_relaxed);
     setModulationBase ((float) v);
+}
+
+namespace
+{
+thread_local int deferredNotificationDepth = 0;
+}
+
+Parameter::ScopedDeferredNotifications::ScopedDeferredNotifications() noexcept { ++deferredNotificationDepth; }
+Parameter::ScopedDeferredNotifications::~ScopedDeferredNotifications() noexcept { --deferredNotificationDepth; }
+
+bool Parameter::areNotificationsDeferred() noexcept { return deferredNotificationDepth > 0; }
+
+void Parameter::flushPendingChange()
+{
+    if (changePending.exchange (false, std::memory_order_acq_rel))
+        sendChangeMessage();
 }
 
 void Parameter::beginChange() { gestureStartNormalised = getNormalisedValue(); }
@@ -137,6 +156,9 @@ juce::String Parameter::getIconName() const
 
 void Parameter::setIconName (const juce::String& name)
 {
+    if (iconName == name)
+        return;
+
     iconName = name;
     sendChangeMessage();
 }

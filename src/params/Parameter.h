@@ -140,6 +140,25 @@ public:
     /** Records one undo step for the gesture, unless it ended where it began. */
     void recordChange (juce::UndoManager* undoManager, const juce::String& description);
 
+    /** While one of these lives on a thread, value changes made on that
+        thread post no change message (posting takes a lock and makes a
+        system call): they only flag the parameter, and whoever owns a
+        message-thread timer calls flushPendingChange() later. Host writes,
+        which may arrive on the audio thread, run inside one. */
+    struct ScopedDeferredNotifications
+    {
+        ScopedDeferredNotifications() noexcept;
+        ~ScopedDeferredNotifications() noexcept;
+        JUCE_DECLARE_NON_COPYABLE (ScopedDeferredNotifications)
+    };
+
+    /** Whether change messages are being deferred on the calling thread. */
+    static bool areNotificationsDeferred() noexcept;
+
+    /** Sends the change message a deferred change left behind, if any.
+        Message thread. */
+    void flushPendingChange();
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.removeAllInstancesOf (l); }
     void addInteractionListener (ParameterInteractionListener* l) { interactionListeners.add (l); }
@@ -189,6 +208,7 @@ protected:
 private:
     // Odd on purpose: the first assignment, whatever its value, is a change.
     std::atomic<double> value { 345236256.12325346 };
+    std::atomic<bool> changePending { false };
     double gestureStartNormalised = 0.0;
     bool clampToRange = true;
     bool locked = false;

@@ -191,14 +191,11 @@ TEST (PluginFilter, SteadyStateBlocksAllocateNothing)
 
     juce::MidiBuffer midi;
     auto block = tone (512);
-    i.processor->processBlock (block, midi); // the first block may still size buffers
 
-    AllocationCounter counter;
+    AllocationCounter counter; // from the very first block
     for (int n = 0; n < 50; ++n)
     {
-        auto b = tone (512);
-        const auto before = counter.getCount();
-        i.processor->processBlock (b, midi);
-        ASSERT_EQ (counter.getCount(), before) << "block " << n;
+        i.processor->processBlock (block, midi);
+        ASSERT_EQ (counter.getCount(), 0) << "block " << n;
     }
 }

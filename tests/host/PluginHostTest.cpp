@@ -342,6 +342,43 @@ TEST_P (HostedPlugin, ReportsTheLatencyOfTwiceLinearPhaseOversamplingSelectedByA
     EXPECT_EQ (instance->getLatencySamples(), 48);
 }
 
+TEST_P (HostedPlugin, TheHostsBypassDelaysTheInputByTheReportedLatency)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (selectTwiceLinearPhase (*instance), nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+    pumpMessagesUntil ([&] { return instance->getLatencySamples() != 0; });
+    ASSERT_EQ (instance->getLatencySamples(), 48);
+
+    auto* bypass = instance->getBypassParameter();
+
+    if (! isVst3() && bypass == nullptr)
+        GTEST_SKIP() << "JUCE's LV2 host offers no bypass switch to drive the plug-in's \"enabled\" port";
+
+    ASSERT_NE (bypass, nullptr);
+
+    // Processing, then the host's bypass on: the bypassed blocks must be the
+    // input exactly 48 frames late, continuing from the processed ones.
+    const auto input = testSignal (12 * blockSize);
+    auto output = input;
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 12; ++b)
+    {
+        if (b == 6)
+            bypass->setValue (1.0f);
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        instance->processBlock (block, midi);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 6 * blockSize; n < input.getNumSamples(); ++n)
+            ASSERT_EQ (output.getSample (c, n), input.getSample (c, n - 48)) << "channel " << c << " frame " << n;
+}
+
 TEST_P (HostedPlugin, AStateSavedThroughTheWrapperRestoresIntoAFreshInstance)
 {
     auto first = load();

@@ -1,18 +1,36 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// glibc's own entry points, which the replacements below call through.
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void* __libc_memalign (size_t, size_t);
+extern "C" void __libc_free (void*);
+
 namespace
 {
+// Plain thread-locals of the executable: initial-exec TLS, which the C
+// allocator itself may touch without recursion.
 thread_local int armedDepth = 0;
 thread_local long allocations = 0;
+thread_local long writes = 0;
 
-void* allocate (std::size_t size)
+inline void countHeapCall() noexcept
 {
     if (armedDepth > 0)
         ++allocations;
+}
 
+// operator new goes through malloc and aligned_alloc below, which count.
+void* allocate (std::size_t size)
+{
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
 
@@ -21,9 +39,6 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (armedDepth > 0)
-        ++allocations;
-
     const auto a = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
 
@@ -34,9 +49,71 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-AllocationCounter::AllocationCounter() : start (allocations) { ++armedDepth; }
+AllocationCounter::AllocationCounter() : start (allocations), writeStart (writes) { ++armedDepth; }
 AllocationCounter::~AllocationCounter() { --armedDepth; }
 long AllocationCounter::getCount() const { return allocations - start; }
+long AllocationCounter::getWriteCount() const { return writes - writeStart; }
+
+extern "C"
+{
+    void* malloc (size_t size)
+    {
+        countHeapCall();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (size_t count, size_t size)
+    {
+        countHeapCall();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, size_t size)
+    {
+        countHeapCall();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            countHeapCall();
+
+        __libc_free (p);
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        countHeapCall();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        countHeapCall();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        countHeapCall();
+        auto* p = __libc_memalign (alignment, size);
+
+        if (p == nullptr)
+            return ENOMEM;
+
+        *result = p;
+        return 0;
+    }
+
+    ssize_t write (int fd, const void* data, size_t size)
+    {
+        if (armedDepth > 0)
+            ++writes;
+
+        return (ssize_t) syscall (SYS_write, fd, data, size);
+    }
+}
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
