@@ -1,0 +1,157 @@
+#include "FuzzTargets.h"
+
+#include "dsp/CompStrip.h"
+#include "frame/MultiFxFrame.h"
+#include "params/ParameterList.h"
+#include "product/MultiFxProduct.h"
+#include "product/PresetListBase.h"
+#include "product/ProductFolders.h"
+#include "product/Translate.h"
+#include "skins/ZELKSkin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+/** One instance for the whole run, made once (making one per input would
+    measure construction, not the readers). */
+struct Session
+{
+    Session()
+    {
+        scratch = juce::File::createTempFile ("torvik-fuzz");
+        scratch.getChildFile ("data").createDirectory();
+        scratch.getChildFile ("user").createDirectory();
+        ProductFolders::setOverrides (scratch.getChildFile ("data"), scratch.getChildFile ("user"));
+        processor.reset (createPluginFilter());
+        frame = dynamic_cast<MultiFxFrame*> (processor.get());
+        product = dynamic_cast<MultiFxProduct*> (frame->getProduct());
+        processor->setPlayConfigDetails (2, 2, 48000.0, 64);
+        processor->prepareToPlay (48000.0, 64);
+    }
+
+    ~Session()
+    {
+        processor.reset();
+        scratch.deleteRecursively();
+    }
+
+    /** Every published parameter must hold a finite value, and one block
+        must come out finite. */
+    void check()
+    {
+        for (auto* p : frame->getPluginParameters().copyParameters())
+            if (! std::isfinite (p->getValue()) || ! std::isfinite (p->getNormalisedValue()))
+                std::abort();
+
+        juce::AudioBuffer<float> block (2, 64);
+
+        for (int n = 0; n < 64; ++n)
+            block.setSample (0, n, 0.5f), block.setSample (1, n, -0.5f);
+
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 64; ++n)
+                if (! std::isfinite (block.getSample (c, n)))
+                    std::abort();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File scratch;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    MultiFxFrame* frame = nullptr;
+    MultiFxProduct* product = nullptr;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+juce::String asText (const uint8_t* data, size_t size)
+{
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (size_t) 1 << 20));
+}
+} // namespace
+
+namespace FuzzTargets
+{
+void state (const uint8_t* data, size_t size)
+{
+    auto& s = session();
+    s.processor->setStateInformation (data, (int) juce::jmin (size, (size_t) 1 << 22));
+    s.check();
+}
+
+void preset (const uint8_t* data, size_t size)
+{
+    auto& s = session();
+    auto* list = s.product->getPresetList();
+
+    if (auto xml = juce::parseXML (asText (data, size)))
+        list->loadPreset (list->createPresetFromXml (*xml), &s.frame->getHistory());
+
+    s.check();
+}
+
+void skin (const uint8_t* data, size_t size)
+{
+    auto& s = session();
+    const auto file = s.scratch.getChildFile ("data/skins/fuzz/skin.zelkskin");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data, juce::jmin (size, (size_t) 1 << 20));
+
+    ZELKSkin skin;
+    skin.loadFromFile (file);
+
+    ParameterList parameters ("editor");
+
+    for (auto* p : s.product->getElement()->getEditorParameters())
+        parameters.addParameter (p, p->getName());
+
+    skin.bindParameters (parameters);
+    skin.setScale (skin.fitScale(), true);
+    parameters.clear();
+    s.check();
+}
+
+void translations (const uint8_t* data, size_t size)
+{
+    auto* texts = Translate::getInstance();
+    texts->setTable (juce::JSON::parse (asText (data, size)));
+
+    for (auto* section : { "EQBand", "OverSampler", "shared", "", "PresetList" })
+        for (auto* key : { "0", "1", "5", "14", "helpDelay", "next" })
+            (void) texts->translate (section, key);
+
+    texts->setTable (juce::var());
+}
+
+void typedText (const uint8_t* data, size_t size)
+{
+    auto& s = session();
+    const auto text = asText (data, size);
+
+    for (auto* p : s.frame->getPluginParameters().copyParameters())
+        if (auto* reader = p->getTextReader())
+            p->setValue (reader->parseText (p, text));
+
+    for (auto* host : s.processor->getParameters())
+        host->setValue (host->getValueForText (text));
+
+    s.check();
+}
+
+void writeStateSeed (const char* path)
+{
+    juce::MemoryBlock block;
+    session().processor->getStateInformation (block);
+    juce::File (juce::String (path)).replaceWithData (block.getData(), block.getSize());
+}
+} // namespace FuzzTargets

@@ -1,0 +1,161 @@
+// A DAW session compressed into a few seconds, for the thread sanitizer:
+// the audio thread processes blocks while the host's thread automates all
+// 21 parameters and saves and restores the state, and the message thread
+// loads presets and the default state, changes the oversampling, undoes and
+// redoes, and runs the deferred notifications. Built and run with
+// -fsanitize=thread (scripts/hardening.sh); any report fails the run.
+#include "dsp/CompStrip.h"
+#include "frame/MultiFxFrame.h"
+#include "product/MultiFxProduct.h"
+#include "product/PresetListBase.h"
+#include "product/ProductFolders.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+juce::Array<juce::File> presetFiles (const juce::File& dataFolder)
+{
+    auto files = dataFolder.getChildFile ("presets").findChildFiles (juce::File::findFiles, true, "*.xml");
+    files.sort();
+    return files;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto seconds = argc > 1 ? juce::jmax (1, juce::String (argv[1]).getIntValue()) : 4;
+    const juce::File sourceData (TORVIK_DATA_DIR);
+    const auto scratch = juce::File::createTempFile ("torvik-stress");
+    scratch.getChildFile ("user").createDirectory();
+    sourceData.copyDirectoryTo (scratch.getChildFile ("data"));
+    ProductFolders::setOverrides (scratch.getChildFile ("data"), scratch.getChildFile ("user"));
+
+    const auto presets = presetFiles (sourceData);
+
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        auto& frame = dynamic_cast<MultiFxFrame&> (*processor);
+        auto& product = dynamic_cast<MultiFxProduct&> (*frame.getProduct());
+        auto& strip = dynamic_cast<CompStrip&> (*product.getElement());
+
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+
+        // A default state on disk, for the message thread to load.
+        product.writeDefaultState();
+
+        std::atomic<bool> stop { false };
+        std::atomic<long> blocks { 0 }, hostRounds { 0 }, messageRounds { 0 };
+
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> block (2, 256);
+                juce::MidiBuffer midi;
+                juce::Random random (1);
+
+                while (! stop)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        for (int n = 0; n < 256; ++n)
+                            block.setSample (c, n, random.nextFloat() * 0.8f - 0.4f);
+
+                    processor->processBlock (block, midi);
+                    ++blocks;
+                }
+            });
+
+        std::thread host (
+            [&]
+            {
+                juce::Random random (2);
+                const auto& params = processor->getParameters();
+
+                while (! stop)
+                {
+                    for (auto* p : params)
+                        p->setValue (random.nextFloat());
+
+                    if (random.nextInt (4) == 0)
+                    {
+                        juce::MemoryBlock state;
+                        processor->getStateInformation (state);
+
+                        if (random.nextBool())
+                            processor->setStateInformation (state.getData(), (int) state.getSize());
+                    }
+
+                    if (auto* bypass = processor->getBypassParameter(); bypass != nullptr && random.nextInt (8) == 0)
+                        bypass->setValue (random.nextBool() ? 1.0f : 0.0f);
+
+                    ++hostRounds;
+                }
+            });
+
+        // This thread is the message thread.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
+        auto* list = product.getPresetList();
+        auto& history = frame.getHistory();
+        int step = 0;
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            switch (step++ % 7)
+            {
+                case 0:
+                    if (! presets.isEmpty())
+                        list->loadPreset (list->createPresetFromFile (presets[step % presets.size()]), &history);
+                    break;
+                case 1:
+                    product.loadDefaultState();
+                    break;
+                case 2:
+                    strip.getRealtimeSampler().getRatioParameter().setValue ((step / 7) % 3);
+                    strip.getRealtimeSampler().getTypeParameter().setValue ((step / 14) % 2);
+                    break;
+                case 3:
+                    history.undoLocked();
+                    break;
+                case 4:
+                    history.redoLocked();
+                    break;
+                case 5:
+                {
+                    const juce::ScopedLock sl (frame.getProcessLock());
+                    strip.threshold.setValue (-30.0, &history, "threshold");
+                    break;
+                }
+                default:
+                    processor->setNonRealtime ((step / 7) % 5 == 0);
+                    break;
+            }
+
+            frame.flushDeferredNotifications();
+            ++messageRounds;
+        }
+
+        stop = true;
+        audio.join();
+        host.join();
+
+        std::printf ("stress: %ld blocks, %ld host rounds, %ld message rounds in %d s\n", blocks.load(),
+                     hostRounds.load(), messageRounds.load(), seconds);
+
+        if (blocks.load() == 0 || hostRounds.load() == 0 || messageRounds.load() == 0)
+        {
+            std::printf ("stress: a thread made no progress\n");
+            return 1;
+        }
+    }
+
+    scratch.deleteRecursively();
+    return 0;
+}
