@@ -128,6 +128,11 @@ TEST (RenderBatch, PlanExpandsFoldersAndNamesOutputs)
         { { "--out-dir", "out", "stems", "stems/b.wav", "song.wav" },
           { "stems/9.aif -> out/9.aif", "stems/10.wav -> out/10.wav", "stems/b.wav -> out/b.wav",
             "stems/b-torvik.wav -> out/b-torvik.wav", "song.wav -> out/song.wav" } },
+        // The former "input output" form is told how to name the output.
+        { { "song.wav", "new.wav" },
+          { "song.wav -> song-torvik.wav",
+            "new.wav -> new-torvik.wav ! input file not found: " + folder.getChildFile ("new.wav").getFullPathName() +
+                " (to name the output, use -o)" } },
         // A missing file is planned (and fails when rendered), an empty
         // folder fails at once.
         { { "gone.wav", "empty" },

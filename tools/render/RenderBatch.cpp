@@ -160,7 +160,16 @@ juce::Result RenderBatch::plan (const RenderOptions& options, const juce::File& 
     {
         if (! input.isDirectory())
         {
-            planned.emplace_back (input);
+            // Two names of which the second does not exist yet look like
+            // "input output": say how the output is named now.
+            if (options.inputs.size() == 2 && input == options.inputs[1] && ! input.exists() &&
+                options.inputs[0].existsAsFile())
+                planned.emplace_back (input, false,
+                                      juce::Result::fail ("input file not found: " + input.getFullPathName() +
+                                                          " (to name the output, use -o)"));
+            else
+                planned.emplace_back (input);
+
             continue;
         }
 
