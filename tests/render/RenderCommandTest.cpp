@@ -59,7 +59,6 @@ TEST (RenderCommand, FailuresGiveOneLineAndAnExitStatus)
     const auto folder = TestFolders::makeTemporaryFolder ("command-errors");
     makeInput (folder);
     folder.getChildFile ("text.wav").replaceWithText ("not audio");
-    folder.getChildFile ("sub").createDirectory();
 
     struct Case
     {
@@ -71,11 +70,12 @@ TEST (RenderCommand, FailuresGiveOneLineAndAnExitStatus)
     const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
 
     const Case cases[] = {
-        { { "missing.wav", "out.wav" }, RenderCommand::renderFailed, "input file not found: " + path ("missing.wav") },
-        { { "sub" }, RenderCommand::renderFailed, "the input is a folder: " + path ("sub") },
+        { { "missing.wav", "-o", "out.wav" },
+          RenderCommand::renderFailed,
+          "input file not found: " + path ("missing.wav") },
         { { "text.wav" }, RenderCommand::renderFailed, "cannot read audio from " + path ("text.wav") },
-        { { "in.wav", "nowhere/out.wav" }, RenderCommand::renderFailed, "the output folder does not exist" },
-        { { "in.wav", "out.wav", "--report", "nowhere/r.png" },
+        { { "in.wav", "-o", "nowhere/out.wav" }, RenderCommand::renderFailed, "the output folder does not exist" },
+        { { "in.wav", "-o", "out.wav", "--report", "nowhere/r.png" },
           RenderCommand::renderFailed,
           "the report folder does not exist" },
         { { "in.wav", "--set", "volume=3" }, RenderCommand::renderFailed, "unknown parameter \"volume\"" },
@@ -106,13 +106,13 @@ TEST (RenderCommand, ExistingOutputIsReplacedOnlyByACompleteRender)
 
     // Cancelled half-way (as Ctrl-C does): the old file stays, no
     // temporary file is left behind.
-    const auto cancelled = runCommand ({ "in.wav", "out.wav", "--block", "64" }, folder, 300);
+    const auto cancelled = runCommand ({ "in.wav", "-o", "out.wav", "--block", "64" }, folder, 300);
     EXPECT_EQ (cancelled.status, RenderCommand::renderFailed);
     EXPECT_EQ (cancelled.err, "torvik-render: render cancelled\n");
     EXPECT_EQ (output.loadFileAsString(), "an earlier render");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 
-    const auto done = runCommand ({ "in.wav", "out.wav", "--set", "gain=-6 dB" }, folder);
+    const auto done = runCommand ({ "in.wav", "-o", "out.wav", "--set", "gain=-6 dB" }, folder);
     ASSERT_EQ (done.status, RenderCommand::success) << done.err;
     EXPECT_EQ (done.err, ""); // no progress bar when stderr is not a terminal
     EXPECT_NE (done.out.find ("set      gain = -6.0 dB"), std::string::npos) << done.out;
@@ -145,4 +145,61 @@ TEST (RenderCommand, HelpPrintsTheUsage)
     EXPECT_EQ (outcome.status, RenderCommand::success);
     EXPECT_EQ (outcome.out.rfind ("usage: torvik-render", 0), 0u);
     EXPECT_EQ (outcome.err, "");
+}
+
+TEST (RenderCommand, BatchShowsEveryFileAndFailsWhenOneFailed)
+{
+    const auto folder = TestFolders::makeTemporaryFolder ("command-batch");
+    ASSERT_TRUE (AudioFiles::writeWav (folder.getChildFile ("a.wav"), AudioFiles::noise (2, 9600), 48000.0));
+    ASSERT_TRUE (AudioFiles::writeWav (folder.getChildFile ("b.wav"), AudioFiles::noise (1, 4410), 44100.0));
+    folder.getChildFile ("bad.wav").replaceWithText ("not audio");
+
+    const auto outcome =
+        runCommand ({ "a.wav", "bad.wav", "b.wav", "--set", "gain=-6", "--progress", "--jobs", "2" }, folder);
+
+    EXPECT_EQ (outcome.status, RenderCommand::renderFailed);
+    EXPECT_TRUE (folder.getChildFile ("a-torvik.wav").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("b-torvik.wav").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("bad-torvik.wav").exists());
+
+    // The bar counts files; each file's end gets a line of its own above it.
+    EXPECT_NE (outcome.err.find ("3/3 files"), std::string::npos) << outcome.err;
+    EXPECT_NE (outcome.err.find ("done     a.wav ("), std::string::npos) << outcome.err;
+    EXPECT_NE (outcome.err.find ("torvik-render: bad.wav: cannot read audio from " +
+                                 folder.getChildFile ("bad.wav").getFullPathName().toStdString()),
+               std::string::npos)
+        << outcome.err;
+
+    // Header, one row per file in the given order, then the total.
+    juce::StringArray lines;
+    lines.addLines (outcome.out);
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 5) << outcome.out;
+    EXPECT_TRUE (lines[0].startsWith ("file     in peak  in RMS  out peak  out RMS  max GR")) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("a.wav")) << lines[1];
+    EXPECT_TRUE (lines[1].endsWith ("ok")) << lines[1];
+    EXPECT_TRUE (lines[1].contains ("6.0")) << lines[1]; // the gain reduction
+    EXPECT_TRUE (lines[2].startsWith ("bad.wav")) << lines[2];
+    EXPECT_TRUE (lines[2].endsWith ("failed")) << lines[2];
+    EXPECT_TRUE (lines[3].startsWith ("b.wav")) << lines[3];
+    EXPECT_TRUE (lines[4].contains ("2 of 3 files rendered")) << lines[4];
+    EXPECT_TRUE (lines[4].contains ("with 2 jobs, 1 failed")) << lines[4];
+}
+
+TEST (RenderCommand, JsonOnStandardOutputLeavesItAlone)
+{
+    const auto folder = TestFolders::makeTemporaryFolder ("command-json");
+    ASSERT_TRUE (AudioFiles::writeWav (folder.getChildFile ("a.wav"), AudioFiles::noise (2, 4800), 48000.0));
+
+    const auto outcome = runCommand ({ "a.wav", "--json", "-", "--set", "gain=-3" }, folder);
+    ASSERT_EQ (outcome.status, RenderCommand::success) << outcome.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (outcome.out, json).wasOk()) << outcome.out;
+    EXPECT_EQ (json["status"].toString(), "ok");
+    ASSERT_EQ (json["files"].size(), 1);
+    EXPECT_EQ (json["files"][0]["parameters"][0]["value"].toString(), "-3.0 dB");
+
+    // The summary went to stderr instead.
+    EXPECT_NE (outcome.err.find ("set      gain = -3.0 dB"), std::string::npos) << outcome.err;
 }

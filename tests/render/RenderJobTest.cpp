@@ -185,7 +185,11 @@ TEST (RenderJob, SetsParametersByNameAndTextInTheirUnits)
         { "Polarity", "NORMAL", "polarity = normal", true },
         { "volume", "1", "unknown parameter \"volume\" (the parameters are \"gain\", \"polarity\")", false },
         { "gain", "loud", "\"loud\" is not a value of parameter \"gain\"", false },
-        { "polarity", "sideways", "\"sideways\" is not a value of parameter \"polarity\"", false },
+        { "polarity", "sideways",
+          "\"sideways\" is not a value of parameter \"polarity\" (its values are \"normal\", \"inverted\")", false },
+        // normal/inverted is no off/on pair: switch words do not apply.
+        { "polarity", "on", "\"on\" is not a value of parameter \"polarity\" (its values are \"normal\", \"inverted\")",
+          false },
         { "gain", "", "\"\" is not a value of parameter \"gain\"", false },
     };
 
@@ -250,6 +254,8 @@ TEST (RenderJob, PresetThenSettingsThenOversamplingThroughTheHooks)
 
     options.oversampling = 3;
     EXPECT_EQ (rig.render (options).getErrorMessage(), "oversampling x3 is not available");
+    rig.hooks.oversamplingRatios = [] (juce::AudioProcessor&) { return juce::Array<int> (1, 2, 4); };
+    EXPECT_EQ (rig.render (options).getErrorMessage(), "oversampling x3 is not available (the ratios are 1, 2, 4)");
 
     options.preset = "missing";
     EXPECT_EQ (rig.render (options).getErrorMessage(), "unknown preset \"missing\"");

@@ -15,12 +15,16 @@ RenderOptions parse (const juce::StringArray& arguments)
 }
 } // namespace
 
-TEST (RenderOptions, DefaultsRenderTheDemoIntoTheWorkingFolder)
+TEST (RenderOptions, DefaultsRenderTheDemoWithOneJobPerCore)
 {
     const auto options = parse ({});
 
-    EXPECT_EQ (options.input, juce::File());
-    EXPECT_EQ (options.output, folder.getChildFile ("torvik-demo.wav"));
+    EXPECT_TRUE (options.inputs.isEmpty());
+    EXPECT_EQ (options.outputFile, juce::File());
+    EXPECT_EQ (options.outputFolder, juce::File());
+    EXPECT_EQ (options.jobs, 0);
+    EXPECT_EQ (options.action, RenderOptions::Action::render);
+    EXPECT_FALSE (options.jsonToStandardOutput);
     EXPECT_EQ (options.blockSize, 512);
     EXPECT_EQ (options.oversampling, 0);
     EXPECT_EQ (options.bitDepth, 0);
@@ -39,15 +43,28 @@ TEST (RenderOptions, GoodArguments)
 
     const Case cases[] = {
         { { "mix.wav" },
+          [] (auto& o) { EXPECT_EQ (o.inputs, juce::Array<juce::File> (folder.getChildFile ("mix.wav"))); } },
+        { { "a.wav", "/tmp/b.aiff", "stems" },
           [] (auto& o)
           {
-              EXPECT_EQ (o.input, folder.getChildFile ("mix.wav"));
-              EXPECT_EQ (o.output, folder.getChildFile ("mix-torvik.wav"));
+              EXPECT_EQ (o.inputs, juce::Array<juce::File> (folder.getChildFile ("a.wav"), juce::File ("/tmp/b.aiff"),
+                                                            folder.getChildFile ("stems")));
           } },
-        { { "/tmp/a/take.aiff" }, [] (auto& o) { EXPECT_EQ (o.output, juce::File ("/tmp/a/take-torvik.aiff")); } },
-        { { "in.wav", "out/x.aiff" }, [] (auto& o) { EXPECT_EQ (o.output, folder.getChildFile ("out/x.aiff")); } },
-        { { "-o", "x.wav", "in.wav" }, [] (auto& o) { EXPECT_EQ (o.output, folder.getChildFile ("x.wav")); } },
-        { { "--output=x.wav" }, [] (auto& o) { EXPECT_EQ (o.output, folder.getChildFile ("x.wav")); } },
+        { { "-o", "x.wav", "in.wav" }, [] (auto& o) { EXPECT_EQ (o.outputFile, folder.getChildFile ("x.wav")); } },
+        { { "--output=x.wav" }, [] (auto& o) { EXPECT_EQ (o.outputFile, folder.getChildFile ("x.wav")); } },
+        { { "--out-dir", "out", "a.wav", "b.wav" },
+          [] (auto& o) { EXPECT_EQ (o.outputFolder, folder.getChildFile ("out")); } },
+        { { "--jobs", "3" }, [] (auto& o) { EXPECT_EQ (o.jobs, 3); } },
+        { { "--json", "-" }, [] (auto& o) { EXPECT_TRUE (o.jsonToStandardOutput); } },
+        { { "--json=sum.json" },
+          [] (auto& o)
+          {
+              EXPECT_EQ (o.jsonFile, folder.getChildFile ("sum.json"));
+              EXPECT_FALSE (o.jsonToStandardOutput);
+          } },
+        { { "--version" }, [] (auto& o) { EXPECT_EQ (o.action, RenderOptions::Action::version); } },
+        { { "--list-presets" }, [] (auto& o) { EXPECT_EQ (o.action, RenderOptions::Action::listPresets); } },
+        { { "--list-parameters" }, [] (auto& o) { EXPECT_EQ (o.action, RenderOptions::Action::listParameters); } },
         { { "--block", "64" }, [] (auto& o) { EXPECT_EQ (o.blockSize, 64); } },
         { { "--block=1" }, [] (auto& o) { EXPECT_EQ (o.blockSize, 1); } },
         { { "--block", "65536" }, [] (auto& o) { EXPECT_EQ (o.blockSize, 65536); } },
@@ -58,8 +75,8 @@ TEST (RenderOptions, GoodArguments)
         { { "--report", "r.png" }, [] (auto& o) { EXPECT_EQ (o.report, folder.getChildFile ("r.png")); } },
         { { "--progress" }, [] (auto& o) { EXPECT_EQ (o.progress, RenderOptions::ProgressBar::always); } },
         { { "--no-progress" }, [] (auto& o) { EXPECT_EQ (o.progress, RenderOptions::ProgressBar::never); } },
-        { { "-h" }, [] (auto& o) { EXPECT_TRUE (o.showHelp); } },
-        { { "--", "-odd.wav" }, [] (auto& o) { EXPECT_EQ (o.input, folder.getChildFile ("-odd.wav")); } },
+        { { "-h" }, [] (auto& o) { EXPECT_EQ (o.action, RenderOptions::Action::help); } },
+        { { "--", "-odd.wav" }, [] (auto& o) { EXPECT_EQ (o.inputs[0], folder.getChildFile ("-odd.wav")); } },
         { { "--set", "threshold=-20 dB", "--set=ratio = 4:1", "--set", "mode=a=b" },
           [] (auto& o)
           {
@@ -119,8 +136,15 @@ TEST (RenderOptions, BadArgumentsNameTheProblem)
         { { "--preset", " " }, "--preset needs" },
         { { "--report", "r.jpg" }, "PNG" },
         { { "--progress=yes" }, "--progress takes no value" },
-        { { "a.wav", "b.wav", "c.wav" }, "unexpected argument \"c.wav\"" },
-        { { "a.wav", "b.wav", "-o", "c.wav" }, "the output is given twice" },
+        { { "a.wav", "b.wav", "-o", "c.wav" }, "-o names one output file, but there are 2 inputs (use --out-dir)" },
+        { { "a.wav", "-o", "c.wav", "--out-dir", "d" }, "give one of them" },
+        { { "a.wav", "b.wav", "--report", "r.png" }, "--report draws one render, but there are 2 inputs" },
+        { { "--out-dir=" }, "--out-dir needs a folder name" },
+        { { "--jobs", "0" }, "--jobs needs a whole number from 1 to 256" },
+        { { "-j", "many" }, "-j needs a whole number" },
+        { { "--json" }, "--json needs a value" },
+        { { "--json=" }, "--json needs a file name, or - for standard output" },
+        { { "-o", "x.wav", "--json", "x.wav" }, "--json would overwrite the output" },
         { { "-" }, "is not a file name" },
         { { "a.wav", "-o", "x.png", "--report", "x.png" }, "the same file" },
     };

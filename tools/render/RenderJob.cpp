@@ -162,13 +162,63 @@ bool startsWithNumber (const juce::String& text)
     return juce::CharacterFunctions::isDigit (*p);
 }
 
+/** The words a switch takes besides its own texts: index 0 for the "off"
+    side, 1 for the "on" side; -1 for any other text. */
+int switchSide (const juce::String& text)
+{
+    static const juce::StringArray offWords { "off", "false", "no", "0", "bypassed", "bypass", "disabled", "disable" };
+    static const juce::StringArray onWords { "on", "true", "yes", "1", "enabled", "enable" };
+
+    const auto word = text.trim().toLowerCase();
+    return offWords.contains (word) ? 0 : onWords.contains (word) ? 1 : -1;
+}
+
+/** The texts of a parameter with a fixed list of values, or none. */
+juce::StringArray valueOptionsOf (juce::AudioProcessor& processor, juce::AudioProcessorParameter& parameter,
+                                  const RenderHooks& hooks)
+{
+    if (hooks.valueOptions)
+        if (auto options = hooks.valueOptions (processor, parameter.getParameterIndex()); ! options.isEmpty())
+            return options;
+
+    constexpr int longestList = 64;
+
+    if ((parameter.isDiscrete() || parameter.isBoolean()) && parameter.getNumSteps() <= longestList)
+        return parameter.getAllValueStrings();
+
+    return {};
+}
+
+/** A two-option parameter's value for one of the usual switch words, when
+    its own two texts are an off/on pair ("bypassed"/"enabled", "off"/"on");
+    empty otherwise. Its own texts are matched first, ignoring case. */
+juce::String switchWordToOption (const juce::StringArray& options, const juce::String& text)
+{
+    for (const auto& option : options)
+        if (option.equalsIgnoreCase (text))
+            return option;
+
+    if (options.size() != 2)
+        return {};
+
+    const auto first = switchSide (options[0]), second = switchSide (options[1]), wanted = switchSide (text);
+
+    if (wanted < 0 || first < 0 || second < 0 || first == second)
+        return {};
+
+    return wanted == first ? options[0] : options[1];
+}
+
 /** Sets one parameter from text in its own units. A number (with or without
     a unit) goes to the parameter's own reader. Anything else must name one
     of its values, and is only accepted when the parameter, once set, shows
     exactly that text: readers answer unreadable words with some value
-    rather than an error, so the read-back is the only generic check. */
+    rather than an error, so the read-back is the only generic check.
+
+    The usual switch words are translated here, for the command line only:
+    the parameters' own readers (and so the editor) keep their texts. */
 juce::Result applySetting (juce::AudioProcessor& processor, const RenderOptions::ParameterSetting& setting,
-                           juce::String& applied)
+                           const RenderHooks& hooks, RenderSummary::Setting& applied)
 {
     auto* parameter = findParameter (processor, setting.name);
 
@@ -183,28 +233,63 @@ juce::Result applySetting (juce::AudioProcessor& processor, const RenderOptions:
     }
 
     const auto name = parameter->getName (1024);
-    const auto text = setting.value.trim();
-    const auto invalid = juce::Result::fail ("\"" + text + "\" is not a value of parameter \"" + name + "\"");
+    const auto options = valueOptionsOf (processor, *parameter, hooks);
+    const auto typed = setting.value.trim();
+    auto text = typed;
+
+    const auto invalid = [&]
+    {
+        juce::String message = "\"" + typed + "\" is not a value of parameter \"" + name + "\"";
+
+        if (! options.isEmpty())
+            message << " (its values are \"" << options.joinIntoString ("\", \"") << "\")";
+
+        return juce::Result::fail (message);
+    };
 
     if (text.isEmpty())
-        return invalid;
+        return invalid();
+
+    if (const auto option = switchWordToOption (options, text); option.isNotEmpty())
+        text = option;
 
     const auto value = parameter->getValueForText (text);
 
     if (! std::isfinite (value))
-        return invalid;
+        return invalid();
 
     parameter->setValue (juce::jlimit (0.0f, 1.0f, value));
 
     const auto shown = parameter->getCurrentValueAsText().trim();
 
     if (! startsWithNumber (text) && ! shown.equalsIgnoreCase (text))
-        return invalid;
+        return invalid();
 
     const auto label = parameter->getLabel();
-    applied = name + " = " + shown + (label.isNotEmpty() && ! shown.endsWithIgnoreCase (label) ? " " + label : "");
+    applied = { name, shown + (label.isNotEmpty() && ! shown.endsWithIgnoreCase (label) ? " " + label : "") };
     return juce::Result::ok();
 }
+
+/** The job's processor, destroyed on the set-up thread whichever way the
+    render ends. */
+struct ProcessorHolder
+{
+    explicit ProcessorHolder (RenderJob::SetUpThread onSetUpThread) : onSetUp (std::move (onSetUpThread)) {}
+
+    ~ProcessorHolder() { release(); }
+
+    void release()
+    {
+        if (instance != nullptr)
+            onSetUp ([this] { instance.reset(); });
+    }
+
+    juce::AudioProcessor* operator->() const noexcept { return instance.get(); }
+    juce::AudioProcessor& operator*() const noexcept { return *instance; }
+
+    const RenderJob::SetUpThread onSetUp;
+    std::unique_ptr<juce::AudioProcessor> instance;
+};
 
 /** The index of the first non-finite sample in the given frames, or -1. */
 int firstNonFinite (const float* const* channels, int numChannels, int start, int frames)
@@ -220,7 +305,73 @@ int firstNonFinite (const float* const* channels, int numChannels, int start, in
 
 RenderJob::RenderJob (RenderOptions o, RenderHooks h) : options (std::move (o)), hooks (std::move (h)) {}
 
-juce::Result RenderJob::run (const Progress& progress)
+juce::Result RenderJob::setUpProcessor (std::unique_ptr<juce::AudioProcessor>& processor, int numChannels,
+                                        RenderSummary& result) const
+{
+    if (! hooks.createProcessor)
+        return juce::Result::fail ("no processor to render through");
+
+    processor = hooks.createProcessor();
+
+    if (processor == nullptr)
+        return juce::Result::fail ("the processor could not be created");
+
+    processor->setNonRealtime (true);
+
+    if (auto r = setLayout (*processor, numChannels); r.failed())
+        return r;
+
+    if (options.preset.isNotEmpty())
+    {
+        if (! hooks.applyPreset)
+            return juce::Result::fail ("this processor has no presets");
+
+        if (auto r = hooks.applyPreset (*processor, options.preset); r.failed())
+            return r;
+
+        result.preset = options.preset;
+    }
+
+    for (const auto& setting : options.settings)
+    {
+        RenderSummary::Setting applied;
+
+        if (auto r = applySetting (*processor, setting, hooks, applied); r.failed())
+            return r;
+
+        result.settings.add (applied.name + " = " + applied.value);
+        result.settingValues.push_back (applied);
+    }
+
+    if (options.oversampling > 0)
+    {
+        if (! hooks.setOversampling)
+            return juce::Result::fail ("this processor has no oversampling setting");
+
+        if (! hooks.setOversampling (*processor, options.oversampling))
+        {
+            juce::String message = "oversampling x" + juce::String (options.oversampling) + " is not available";
+
+            if (hooks.oversamplingRatios)
+            {
+                juce::StringArray ratios;
+                for (auto ratio : hooks.oversamplingRatios (*processor))
+                    ratios.add (juce::String (ratio));
+
+                if (! ratios.isEmpty())
+                    message << " (the ratios are " << ratios.joinIntoString (", ") << ")";
+            }
+
+            return juce::Result::fail (message);
+        }
+
+        result.oversampling = options.oversampling;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetUpThread)
 {
     summary = {};
     RenderSummary result;
@@ -261,51 +412,20 @@ juce::Result RenderJob::run (const Progress& progress)
 
     // The processor: offline before anything else, so that it prepares its
     // offline path; then layout, preset, settings and ratio, all before
-    // prepareToPlay, after which the latency is final.
-    if (! hooks.createProcessor)
-        return juce::Result::fail ("no processor to render through");
+    // prepareToPlay, after which the latency is final. Made, set up and
+    // destroyed on the set-up thread.
+    auto onSetUp = onSetUpThread;
 
-    auto processor = hooks.createProcessor();
+    if (! onSetUp)
+        onSetUp = [] (const std::function<void()>& f) { f(); };
 
-    if (processor == nullptr)
-        return juce::Result::fail ("the processor could not be created");
+    ProcessorHolder processor (onSetUp);
+    auto setUp = juce::Result::ok();
 
-    processor->setNonRealtime (true);
+    onSetUp ([&] { setUp = setUpProcessor (processor.instance, source->numChannels, result); });
 
-    if (auto r = setLayout (*processor, source->numChannels); r.failed())
-        return r;
-
-    if (options.preset.isNotEmpty())
-    {
-        if (! hooks.applyPreset)
-            return juce::Result::fail ("this processor has no presets");
-
-        if (auto r = hooks.applyPreset (*processor, options.preset); r.failed())
-            return r;
-
-        result.preset = options.preset;
-    }
-
-    for (const auto& setting : options.settings)
-    {
-        juce::String applied;
-
-        if (auto r = applySetting (*processor, setting, applied); r.failed())
-            return r;
-
-        result.settings.add (applied);
-    }
-
-    if (options.oversampling > 0)
-    {
-        if (! hooks.setOversampling)
-            return juce::Result::fail ("this processor has no oversampling setting");
-
-        if (! hooks.setOversampling (*processor, options.oversampling))
-            return juce::Result::fail ("oversampling x" + juce::String (options.oversampling) + " is not available");
-
-        result.oversampling = options.oversampling;
-    }
+    if (setUp.failed())
+        return setUp;
 
     const auto sampleRate = source->sampleRate;
     const auto blockSize = options.blockSize;
@@ -427,6 +547,7 @@ juce::Result RenderJob::run (const Progress& progress)
     }
 
     processor->releaseResources();
+    processor.release();
 
     // Completes the header and closes the file. Writers report no error
     // here (flush() is not offered by every format), so the file's size is
@@ -438,6 +559,7 @@ juce::Result RenderJob::run (const Progress& progress)
         return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed (disk full?)");
 
     result.inputName = source->name;
+    result.input = options.input;
     result.outputName = outputFile.getFileName();
     result.output = outputFile;
     result.report = options.report;

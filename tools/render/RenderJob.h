@@ -19,7 +19,14 @@
 
     The output (and the report) are written to temporary files beside their
     targets and moved over them only when everything succeeded, so a failed
-    or cancelled render leaves existing files as they were. */
+    or cancelled render leaves existing files as they were.
+
+    Threads: the processor is created, set up (layout, preset, settings,
+    ratio) and destroyed through `onSetUpThread`, as a host does those on its
+    message thread; preparing, processing and writing run on the calling
+    thread. A batch renders on worker threads and passes a function that
+    runs the set-up on the main thread; without one everything runs on the
+    calling thread. */
 class RenderJob
 {
 public:
@@ -27,16 +34,25 @@ public:
         cancels the render. */
     using Progress = std::function<bool (double)>;
 
+    /** Runs the given function on the set-up thread and returns when it has
+        run. */
+    using SetUpThread = std::function<void (const std::function<void()>&)>;
+
     RenderJob (RenderOptions options, RenderHooks hooks);
 
-    /** Runs the whole render on the calling thread, which becomes the
-        processor's audio thread. Fails with a one-line message. */
-    juce::Result run (const Progress& progress = {});
+    /** Runs the whole render; the calling thread becomes the processor's
+        audio thread. Fails with a one-line message. */
+    juce::Result run (const Progress& progress = {}, const SetUpThread& onSetUpThread = {});
 
     /** The figures of the last successful run. */
     const RenderSummary& getSummary() const noexcept { return summary; }
 
 private:
+    /** Creates the processor and applies everything that comes before
+        prepareToPlay; runs on the set-up thread. */
+    juce::Result setUpProcessor (std::unique_ptr<juce::AudioProcessor>& processor, int numChannels,
+                                 RenderSummary& result) const;
+
     const RenderOptions options;
     const RenderHooks hooks;
     RenderSummary summary;

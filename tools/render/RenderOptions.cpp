@@ -28,7 +28,8 @@ juce::Result readRange (const juce::String& option, const juce::String& text, in
 bool takesValue (const juce::String& option)
 {
     return option == "--output" || option == "-o" || option == "--preset" || option == "--set" ||
-           option == "--oversampling" || option == "--block" || option == "--bits" || option == "--report";
+           option == "--oversampling" || option == "--block" || option == "--bits" || option == "--report" ||
+           option == "--out-dir" || option == "--jobs" || option == "-j" || option == "--json";
 }
 } // namespace
 
@@ -37,7 +38,7 @@ juce::Result RenderOptions::parse (const juce::StringArray& arguments, const juc
 {
     options = {};
     juce::StringArray positional;
-    bool outputGiven = false, optionsEnded = false;
+    bool optionsEnded = false;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -83,7 +84,19 @@ juce::Result RenderOptions::parse (const juce::StringArray& arguments, const juc
 
         if (option == "--help" || option == "-h")
         {
-            options.showHelp = true;
+            options.action = Action::help;
+        }
+        else if (option == "--version")
+        {
+            options.action = Action::version;
+        }
+        else if (option == "--list-presets")
+        {
+            options.action = Action::listPresets;
+        }
+        else if (option == "--list-parameters")
+        {
+            options.action = Action::listParameters;
         }
         else if (option == "--progress")
         {
@@ -98,8 +111,27 @@ juce::Result RenderOptions::parse (const juce::StringArray& arguments, const juc
             if (value.isEmpty())
                 return juce::Result::fail (option + " needs a file name");
 
-            options.output = workingFolder.getChildFile (value);
-            outputGiven = true;
+            options.outputFile = workingFolder.getChildFile (value);
+        }
+        else if (option == "--out-dir")
+        {
+            if (value.isEmpty())
+                return juce::Result::fail ("--out-dir needs a folder name");
+
+            options.outputFolder = workingFolder.getChildFile (value);
+        }
+        else if (option == "--jobs" || option == "-j")
+        {
+            if (auto r = readRange (option, value, 1, maximumJobs, options.jobs); r.failed())
+                return r;
+        }
+        else if (option == "--json")
+        {
+            if (value.isEmpty())
+                return juce::Result::fail ("--json needs a file name, or - for standard output");
+
+            options.jsonToStandardOutput = value == "-";
+            options.jsonFile = options.jsonToStandardOutput ? juce::File() : workingFolder.getChildFile (value);
         }
         else if (option == "--preset")
         {
@@ -161,59 +193,68 @@ juce::Result RenderOptions::parse (const juce::StringArray& arguments, const juc
         }
     }
 
-    if (positional.size() > 2)
-        return juce::Result::fail ("unexpected argument \"" + positional[2] + "\"");
-
-    if (positional.size() == 2 && outputGiven)
-        return juce::Result::fail ("the output is given twice (\"" + positional[1] + "\" and --output)");
-
     for (const auto& path : positional)
+    {
         if (path.isEmpty() || path == "-")
             return juce::Result::fail ("\"" + path + "\" is not a file name");
 
-    if (positional.size() >= 1)
-        options.input = workingFolder.getChildFile (positional[0]);
-
-    if (positional.size() == 2)
-        options.output = workingFolder.getChildFile (positional[1]);
-
-    if (options.output == juce::File())
-    {
-        if (options.input == juce::File())
-            options.output = workingFolder.getChildFile ("torvik-demo.wav");
-        else
-            options.output = options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-torvik" +
-                                                           options.input.getFileExtension());
+        options.inputs.add (workingFolder.getChildFile (path));
     }
 
-    if (options.output == options.report)
+    if (options.outputFile != juce::File() && options.outputFolder != juce::File())
+        return juce::Result::fail ("-o names one output file and --out-dir a folder for all; give one of them");
+
+    if (options.outputFile != juce::File() && options.inputs.size() > 1)
+        return juce::Result::fail ("-o names one output file, but there are " + juce::String (options.inputs.size()) +
+                                   " inputs (use --out-dir)");
+
+    if (options.report != juce::File() && options.inputs.size() > 1)
+        return juce::Result::fail ("--report draws one render, but there are " + juce::String (options.inputs.size()) +
+                                   " inputs");
+
+    if (options.outputFile != juce::File() && options.outputFile == options.report)
         return juce::Result::fail ("the output and the report are the same file");
+
+    if (options.jsonFile != juce::File() &&
+        (options.jsonFile == options.outputFile || options.jsonFile == options.report))
+        return juce::Result::fail ("--json would overwrite the " +
+                                   juce::String (options.jsonFile == options.report ? "report" : "output"));
 
     return juce::Result::ok();
 }
 
 juce::String RenderOptions::usage()
 {
-    return "usage: torvik-render [options] [input [output]]\n"
+    return "usage: torvik-render [options] [input ...]\n"
            "\n"
-           "Renders an audio file through TORVIK offline. Without an input it renders a\n"
-           "built-in demo (drums and a sustained tone) to torvik-demo.wav.\n"
+           "Renders audio files through TORVIK offline, several at once. Without an input\n"
+           "it renders a built-in demo (drums and a sustained tone) to torvik-demo.wav.\n"
            "\n"
-           "  input                WAV or AIFF file to render\n"
-           "  output, -o FILE      file to write (.wav or .aiff); default: the input's\n"
-           "                       name with -torvik added, beside the input\n"
+           "  input                WAV or AIFF file, or a folder of them, to render\n"
+           "  -o, --output FILE    file to write for a single input (.wav or .aiff);\n"
+           "                       default: the input's name with -torvik added,\n"
+           "                       beside the input\n"
+           "  --out-dir DIR        write every output into DIR under its input's name\n"
+           "  -j, --jobs N         renders at once (default: one per core)\n"
+           "  --json FILE|-        write the summary as JSON (-: standard output)\n"
            "  --preset NAME|FILE   load a preset before rendering\n"
            "  --set NAME=VALUE     set a host parameter by name, the value in its own\n"
-           "                       units (\"--set 'threshold=-20 dB'\"); may be repeated\n"
-           "  --oversampling N     offline oversampling ratio (1, 2, 4, ...)\n"
+           "                       units (\"--set 'threshold=-20 dB'\"); switches also\n"
+           "                       take on/off, true/false, yes/no, 1/0; may be repeated\n"
+           "  --oversampling N     offline oversampling ratio (1, 2, 4, ... 64)\n"
            "  --block N            block size in frames (default 512)\n"
            "  --bits 16|24|32      output sample format (32: float WAV); default: as\n"
            "                       the input, or 24\n"
            "  --report FILE.png    draw input, output and gain reduction into a picture\n"
+           "                       (single input)\n"
            "  --progress           always show the progress bar (default: on a terminal)\n"
            "  --no-progress        never show it\n"
+           "  --list-presets       list the factory and user presets and exit\n"
+           "  --list-parameters    list the host parameters and exit\n"
+           "  --version            show the version and exit\n"
            "  -h, --help           show this text\n"
            "\n"
            "The output is time-aligned with the input and as long as it; an existing\n"
-           "output is replaced only when the render succeeds.\n";
+           "output is replaced only when its render succeeds. The exit status is 0 when\n"
+           "every file rendered, 1 when any failed and 2 for bad arguments.\n";
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 /** Peak and RMS of a signal over all its channels, accumulated block by
     block. */
@@ -36,7 +37,14 @@ struct SignalLevels
 /** What a finished render reports. */
 struct RenderSummary
 {
+    /** A parameter as --set left it, in the parameter's own words. */
+    struct Setting
+    {
+        juce::String name, value;
+    };
+
     juce::String inputName;  // the file name, or "demo signal"
+    juce::File input;        // none for the demo
     juce::String outputName; // the file name
     juce::File output, report;
     juce::String formatName; // "WAV file", "AIFF file"
@@ -50,6 +58,7 @@ struct RenderSummary
         ("threshold = -20.0 dB"). */
     juce::String preset;
     juce::StringArray settings;
+    std::vector<Setting> settingValues;
     int oversampling = 0;
     SignalLevels in, out;
     /** Empty when the processor has no gain-reduction meter. */

@@ -4,6 +4,8 @@
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
 #include "frame/ZELKFrame.h"
+#include "params/Parameter.h"
+#include "params/ParameterOption.h"
 #include "product/MultiFxProduct.h"
 
 namespace
@@ -24,14 +26,59 @@ CompStrip* stripOf (juce::AudioProcessor& processor)
     return nullptr;
 }
 
-/** A preset named like the text (file name without ".xml", any case),
-    searched in the user presets first, then the factory presets. */
-juce::File findPresetByName (PresetListBase& list, const juce::String& name)
+/** The presets as the product's menu lists them: "factory" and "user",
+    then the folders below them, then the preset's name. */
+std::vector<RenderHooks::PresetEntry> presetsOf (PresetListBase& list)
 {
-    for (const auto& folder : { list.getUserFolder(), list.getFactoryFolder() })
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.xml"))
-            if (file.getFileNameWithoutExtension().equalsIgnoreCase (name) && list.isPresetFile (file))
-                return file;
+    constexpr int firstItemId = 1;
+    juce::PopupMenu menu;
+    juce::StringArray menuFiles;
+    list.buildPresetMenu (menu, menuFiles, firstItemId);
+
+    std::vector<RenderHooks::PresetEntry> presets;
+
+    std::function<void (const juce::PopupMenu&, const juce::String&)> walk;
+    walk = [&] (const juce::PopupMenu& m, const juce::String& path)
+    {
+        for (juce::PopupMenu::MenuItemIterator items (m); items.next();)
+        {
+            const auto& item = items.getItem();
+
+            if (item.subMenu != nullptr)
+                walk (*item.subMenu, path + item.text + "/");
+            else if (juce::isPositiveAndBelow (item.itemID - firstItemId, menuFiles.size()))
+                presets.push_back ({ path + item.text, juce::File (menuFiles[item.itemID - firstItemId]) });
+        }
+    };
+
+    walk (menu, {});
+
+    // The menu shows factory above user; the list gives them the same way.
+    return presets;
+}
+
+/** A preset named by its menu path ("factory/drums/bus glue"), its path
+    without the top folder ("drums/bus glue"), its name ("bus glue") or its
+    file name without ".xml", any case; user presets win over factory ones
+    of the same name, as in the product's stepping order. */
+juce::File findPresetByName (PresetListBase& list, const juce::String& text)
+{
+    const auto wanted = text.trim();
+    auto presets = presetsOf (list);
+
+    std::stable_partition (presets.begin(), presets.end(),
+                           [] (const RenderHooks::PresetEntry& p) { return p.menuPath.startsWith ("user/"); });
+
+    for (const auto& preset : presets)
+    {
+        const auto& path = preset.menuPath;
+
+        if (path.equalsIgnoreCase (wanted) ||
+            path.fromFirstOccurrenceOf ("/", false, false).equalsIgnoreCase (wanted) ||
+            path.fromLastOccurrenceOf ("/", false, false).equalsIgnoreCase (wanted) ||
+            preset.file.getFileNameWithoutExtension().equalsIgnoreCase (wanted))
+            return preset.file;
+    }
 
     return {};
 }
@@ -76,6 +123,52 @@ void addTorvikProductHooks (RenderHooks& hooks)
         offline.getSyncParameter().setValue (0.0);
         offline.getRatioParameter().setValue (std::log2 ((double) ratio));
         return true;
+    };
+
+    hooks.oversamplingRatios = [] (juce::AudioProcessor& processor)
+    {
+        juce::Array<int> ratios;
+
+        if (auto* strip = stripOf (processor))
+        {
+            // The ratio parameter holds the number of doublings.
+            const auto& parameter = strip->getOfflineSampler().getRatioParameter();
+
+            for (auto k = juce::roundToInt (parameter.getMinimum()); k <= juce::roundToInt (parameter.getMaximum());
+                 ++k)
+                ratios.add (1 << k);
+        }
+
+        return ratios;
+    };
+
+    hooks.valueOptions = [] (juce::AudioProcessor& processor, int index)
+    {
+        juce::StringArray texts;
+        auto* frame = dynamic_cast<ZELKFrame*> (&processor);
+        auto* parameter = frame != nullptr ? frame->getHostParameter (index) : nullptr;
+
+        if (parameter == nullptr)
+            return texts;
+
+        for (auto* option : parameter->getOptions())
+        {
+            // Options without a text (the choice of a linked instance) are
+            // no list of values to type.
+            if (option->getName().isEmpty())
+                return juce::StringArray();
+
+            texts.add (option->getName());
+        }
+
+        return texts;
+    };
+
+    hooks.listPresets = [] (juce::AudioProcessor& processor)
+    {
+        auto* product = productOf (processor);
+        auto* list = product != nullptr ? product->getPresetList() : nullptr;
+        return list != nullptr ? presetsOf (*list) : std::vector<RenderHooks::PresetEntry>();
     };
 
     hooks.readGainReduction = [] (juce::AudioProcessor& processor)
