@@ -10,10 +10,13 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-build_dir="${TORVIK_BUILD_DIR:-build}"
+build_dir="${TORVIK_BUILD_DIR:-build-release}"
 out_dir="${TORVIK_OUTPUT_DIR:-$PWD/render-output}"
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Only the plug-in and the tools: tests, benchmarks and the host tests'
+# second copy of JUCE are left to the test command.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTORVIK_BUILD_TESTS=OFF -DTORVIK_BUILD_BENCHMARKS=OFF -DTORVIK_BUILD_HOST_TESTS=OFF
 cmake --build "$build_dir"
 cmake --install "$build_dir"
 

@@ -8,8 +8,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build_dir="${TORVIK_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTORVIK_BUILD_TESTS=ON -DTORVIK_BUILD_BENCHMARKS=ON -DTORVIK_BUILD_HOST_TESTS=ON
 cmake --build "$build_dir"
+
+# The project's own files follow .clang-format.
+if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+else
+    find src tests tools plugin \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+fi
 
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "$@"

@@ -7,9 +7,10 @@
 
 namespace
 {
-// The version text the product reports; parsed into a float as the
-// documents have always carried it (1.7 reads 1.7000000476837158203).
-constexpr const char* versionText = "1.7";
+// The version text the product reports (major.minor of the project's
+// version); parsed into a float as the documents have always carried it
+// (1.7 reads 1.7000000476837158203).
+constexpr const char* versionText = TORVIK_VERSION_TEXT;
 
 void askWithAlertWindow (const juce::String& question, std::function<void (bool)> answer)
 {
