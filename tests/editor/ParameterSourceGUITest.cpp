@@ -1,0 +1,45 @@
+#include "editor/ParameterSourceGUI.h"
+#include "editor/ParameterPropertyComp.h"
+#include "look/PellinLook.h"
+#include "support/TestProduct.h"
+
+#include <gtest/gtest.h>
+
+TEST (ParameterSourceGUI, StacksOneControlPerParameterLastOnTop)
+{
+    PellinLook::makeDefault();
+    MultiFxFrame frame;
+    auto* product = new TestProduct (frame, { "a", "b", "gain" });
+    ASSERT_EQ (product->getNumParameters(), 3);
+
+    ParameterSourceGUI view (*product);
+    view.setSize (200, 100);
+
+    ASSERT_EQ (view.getNumControls(), 3);
+
+    // n controls in height H: rows of trunc(H / n), the source's last parameter first.
+    for (int k = 0; k < 3; ++k)
+    {
+        auto* control = view.getControl (k);
+        EXPECT_EQ (control->getParameter(), product->getParameter (2 - k));
+        EXPECT_EQ (control->getBounds(), juce::Rectangle<int> (0, k * 33, 200, 33));
+    }
+}
+
+TEST (ParameterControls, EveryParameterMakesOneAndSettingsRowsShowTheValue)
+{
+    SimpleParameter p ("gain", 0.0, 1.0, 0.2);
+    p.setDisplayName ("input gain");
+
+    auto made = p.createSlider();
+    auto* slider = dynamic_cast<ParameterSlider*> (made.get());
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (slider->getParameter(), &p);
+    EXPECT_EQ (dynamic_cast<ParameterSlider*> (p.createComponent().get()) != nullptr, true);
+
+    ParameterPropertyComp row (&p);
+    EXPECT_EQ (row.getName(), "input gain");
+    EXPECT_EQ (row.getPreferredHeight(), 20);
+    row.getSlider().timerCallback(); // long after any change: still the value
+    EXPECT_EQ (row.getSlider().getShownText(), "0.20");
+}
