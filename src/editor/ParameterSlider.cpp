@@ -97,27 +97,7 @@ private:
     {
         juce::AccessibilityActions actions;
         actions.addAction (juce::AccessibilityActionType::showMenu, [&s] { s.showParameterMenu(); });
-        actions.addAction (juce::AccessibilityActionType::press,
-                           [&s]
-                           {
-                               // A press is a click: it toggles a switch and
-                               // opens the menu of a choice.
-                               if (s.isTwoOptionParameter())
-                               {
-                                   auto* p = s.getParameter();
-                                   const auto& options = p->getOptions();
-                                   const auto target = p->getValue() != options.getFirst()->getOptionValue()
-                                                           ? options.getFirst()->getOptionValue()
-                                                           : options.getLast()->getOptionValue();
-                                   if (p->getRange() != 0.0)
-                                       s.setNormalisedAsOneEdit ((target - p->getMinimum()) / p->getRange(),
-                                                                 quoted (s.getNameText()));
-                               }
-                               else if (auto* p = s.getParameter(); p != nullptr && ! p->getOptions().isEmpty())
-                               {
-                                   s.showParameterMenu();
-                               }
-                           });
+        actions.addAction (juce::AccessibilityActionType::press, [&s] { s.press(); });
         return actions;
     }
 
@@ -681,6 +661,28 @@ void ParameterSlider::applyChosenMenuItem (int itemId)
     auto* h = beginTransaction (getNameText(), this);
     ParameterOptionMenu::handleChosenId (main, itemId, h, {}, &findLockSource (this));
     changeListenerCallback (nullptr);
+}
+
+void ParameterSlider::press()
+{
+    auto* p = mainParameter.get();
+
+    if (p == nullptr || p->getOptions().isEmpty())
+        return;
+
+    // A press is a click: it toggles a switch and opens the menu of a choice.
+    if (! isTwoOptionParameter())
+    {
+        showParameterMenu();
+        return;
+    }
+
+    const auto first = p->getOptions().getFirst()->getOptionValue();
+    const auto last = p->getOptions().getLast()->getOptionValue();
+    const auto target = p->getValue() != first ? first : last;
+
+    if (p->getRange() != 0.0)
+        setNormalisedAsOneEdit ((target - p->getMinimum()) / p->getRange(), quoted (getNameText()));
 }
 
 void ParameterSlider::setNormalisedAsOneEdit (double normalised, const juce::String& transactionName)

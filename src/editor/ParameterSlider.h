@@ -150,6 +150,8 @@ private:
     void setHighlights (bool on);
     void setValueLocked (Parameter& parameter, double value);
     void applyChosenMenuItem (int itemId);
+    /** The accessibility press: toggles a switch, opens a choice's menu. */
+    void press();
     /** One undoable change of every driven parameter to a normalised value. */
     void setNormalisedAsOneEdit (double normalised, const juce::String& transactionName);
     void commitText (const juce::String& text, const juce::String& transactionName);

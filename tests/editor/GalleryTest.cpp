@@ -102,7 +102,7 @@ class Gallery : public EditorHost
 public:
     explicit Gallery (MultiFxProduct& product)
     {
-        setSize (1040, 640);
+        setSize (1040, 600);
         setUpParameters();
         buildToolbar();
         buildControls();
@@ -191,11 +191,11 @@ private:
         for (auto* p : std::initializer_list<Parameter*> { &threshold, &attackParameter, &releaseParameter,
                                                            &kneeParameter, &eqState, &ms })
         {
-            control (*p, { ix, y, 2 * row, 2 * row });
-            ix += 2 * row + gap;
+            control (*p, { ix, y, 30, 30 });
+            ix += 30 + gap;
         }
 
-        y += 2 * row + 10;
+        y += 30 + 10;
 
         // One control under the mouse, showing its value, and its readout popup.
         hovered = &make<Hovered> (juce::Rectangle<int> { x, y, w, h }, &threshold);
