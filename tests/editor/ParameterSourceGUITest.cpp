@@ -1,6 +1,7 @@
 #include "editor/ParameterSourceGUI.h"
 #include "editor/ParameterPropertyComp.h"
 #include "look/PellinLook.h"
+#include "support/TestModulation.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,23 @@ TEST (ParameterControls, EveryParameterMakesOneAndSettingsRowsShowTheValue)
     EXPECT_EQ (row.getPreferredHeight(), 20);
     row.getSlider().timerCallback(); // long after any change: still the value
     EXPECT_EQ (row.getSlider().getShownText(), "0.20");
+}
+
+TEST (ToolbarSlider, TakesOnlySourcesItsParameterAccepts)
+{
+    TestContext context ("lfos", 2);
+    SimpleParameter p ("cutoff", 0.0, 1.0, 0.5);
+    p.setContext (&context);
+    p.addProvider (&context);
+    ToolbarSlider control (&p);
+
+    juce::Array<ModulationSource*> both { context.sources[0], context.sources[1] };
+    EXPECT_TRUE (control.acceptsSources (both));
+    context.blocked.add (context.sources[1]);
+    EXPECT_FALSE (control.acceptsSources (both));
+    EXPECT_TRUE (control.acceptsSources ({ context.sources[0] }));
+    EXPECT_FALSE (control.acceptsSources ({}));
+
+    SimpleParameter alone ("gain", 0.0, 1.0, 0.5); // no context: nothing can be dropped
+    EXPECT_FALSE (ToolbarSlider (&alone).acceptsSources ({ context.sources[0] }));
 }
