@@ -1,6 +1,7 @@
 #include "editor/ParameterPopup.h"
 
 #include "editor/EditorLayout.h"
+#include "look/CompPopup.h"
 #include "model/Finders.h"
 
 ParameterPopup::ParameterPopup (Parameter* p, juce::Component* targetComponent) :
@@ -11,6 +12,10 @@ ParameterPopup::ParameterPopup (Parameter* p, juce::Component* targetComponent) 
     title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
     addAndMakeVisible (slider);
+
+    // Typing keeps the popup up; once the value is entered it goes like
+    // after any other edit.
+    slider.onEditorHide = [] { CompPopup::hideInstanceAfter (1000); };
 
     if (p != nullptr)
         setSize (getSizeFor (*p).getWidth(), getSizeFor (*p).getHeight());

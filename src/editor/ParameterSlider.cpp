@@ -751,6 +751,13 @@ void ParameterSlider::showPopup (Parameter* parameter, juce::Component* control,
     }
 }
 
+juce::TextEditor* ParameterSlider::createEditorComponent()
+{
+    auto* textEditor = juce::Label::createEditorComponent();
+    textEditor->setJustification (juce::Justification::centred);
+    return textEditor;
+}
+
 std::unique_ptr<juce::AccessibilityHandler> ParameterSlider::createAccessibilityHandler()
 {
     return std::make_unique<Accessibility> (*this);

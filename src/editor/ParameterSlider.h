@@ -136,6 +136,8 @@ public:
 
 protected:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    /** The label's text field, its text centred like the value it replaces. */
+    juce::TextEditor* createEditorComponent() override;
 
 private:
     class Accessibility;

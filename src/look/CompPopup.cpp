@@ -109,7 +109,7 @@ void CompPopup::place()
         setBounds (destination);
 
     if (! isOnDesktop())
-        addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
 
     setVisible (true);
     setInterceptsMouseClicks (true, true);
@@ -144,7 +144,7 @@ void CompPopup::timerCallback()
     stopTimer();
 
     // Someone reading or typing in the popup keeps it; leaving restarts the timer.
-    if (isVisible() && isMouseOver (true))
+    if (isVisible() && (isMouseOver (true) || hasKeyboardFocus (true)))
         return;
 
     hide();

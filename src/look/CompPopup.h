@@ -15,7 +15,7 @@
     fades it out (500 ms) and then makes it invisible: the mouse leaving the
     popup starts the timer with one second, entering it stops it, and
     hideAfter() starts it with any time. The timer never hides the popup
-    while the mouse rests on it.
+    while the mouse rests on it or the user types in it.
 
     As lock and history source it answers those found above its target, so
     edits made in the popup are undone with the editor that opened it.

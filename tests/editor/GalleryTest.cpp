@@ -116,6 +116,7 @@ public:
             c->timerCallback();
 
         hovered->hover();
+        editing->showEditor();
     }
 
     void paint (juce::Graphics& g) override
@@ -179,6 +180,11 @@ private:
         pair (mode, "band type");
         pair (frequency);
         pair (reduction);
+
+        // A value being typed.
+        control (drive, { x, y, w, h });
+        editing = &control (drive, { x + w + gap, y, w, h }, {}, true);
+        y += h + gap;
 
         // Linked controls driving two parameters at different values.
         auto& linked = control (left, { x, y, 2 * w + gap, h }, "left + right");
@@ -289,12 +295,13 @@ private:
     SimpleParameter left { "left", 0.0, 1.0, 0.3 }, right { "right", 0.0, 1.0, 0.6 };
     SimpleParameter attackParameter { "attack", 0.0, 1.0, 0.3 }, releaseParameter { "release", 0.0, 1.0, 0.6 };
     SimpleParameter kneeParameter { "knee", 0.0, 1.0, 0.5 };
-    SimpleParameter dry { "dry", 0.0, 1.0, 0.0 };
+    SimpleParameter dry { "dry", 0.0, 1.0, 0.0 }, drive { "drive", 0.0, 10.0, 2.5 };
     double progress = 0.0;
 
     juce::OwnedArray<juce::Component> owned;
     juce::Array<ParameterSlider*> controls;
     Hovered* hovered = nullptr;
+    ParameterSlider* editing = nullptr;
     std::unique_ptr<ParameterAnalyzer> analyzer;
 
 public:
