@@ -5,13 +5,13 @@ namespace
 void raised (juce::Graphics& g, juce::Rectangle<float> area)
 {
     ::drawBevel (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), PellinLook::bevelDepth,
-               PellinLook::cornerSize, Palette::baseColour);
+                 PellinLook::cornerSize, Palette::baseColour);
 }
 
 void sunken (juce::Graphics& g, juce::Rectangle<float> area)
 {
     ::drawBevel (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), -PellinLook::bevelDepth,
-               PellinLook::cornerSize, Palette::baseColour);
+                 PellinLook::cornerSize, Palette::baseColour);
 }
 
 /** Keeps the shared look alive until the framework shuts down. */
@@ -199,7 +199,7 @@ void PellinLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int 
     g.setColour (Palette::baseColour.withAlpha (0.4f));
     g.fillRoundedRectangle (track, cornerSize);
     ::drawBevel (g, track.getX(), track.getY(), track.getWidth(), track.getHeight(), 0.0f, cornerSize,
-               Palette::baseColour);
+                 Palette::baseColour);
 
     if (thumbSize <= 0)
         return;
@@ -268,7 +268,7 @@ void PellinLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, i
     g.setColour (Palette::accentColour);
     g.fillRoundedRectangle (horizontal ? groove.withRight (sliderPos) : groove.withTop (sliderPos), 3.0f);
     ::drawBevel (g, groove.getX(), groove.getY(), groove.getWidth(), groove.getHeight(), -4.0f, 3.0f,
-               Palette::baseColour);
+                 Palette::baseColour);
 
     const auto knobSize = juce::jmin (14.0f, horizontal ? area.getHeight() : area.getWidth());
     const auto knob = juce::Rectangle<float> (knobSize, knobSize)

@@ -20,8 +20,8 @@ juce::String textOfWidth (float w)
     {
         for (int narrow = 0; narrow < 40; ++narrow)
         {
-            const auto text = juce::String::repeatedString ("m", wide) + juce::String::repeatedString ("i", narrow)
-                              + juce::String::repeatedString ("e", narrow % 3);
+            const auto text = juce::String::repeatedString ("m", wide) + juce::String::repeatedString ("i", narrow) +
+                              juce::String::repeatedString ("e", narrow % 3);
             const auto width = font.getStringWidthFloat (text);
 
             if (width >= w && width < w + 1.0f)
