@@ -1,6 +1,8 @@
 #include "editor/ParameterSourceGUI.h"
 #include "editor/ParameterPropertyComp.h"
 #include "look/PellinLook.h"
+#include "support/MessagePump.h"
+#include "support/MouseGestures.h"
 #include "support/TestModulation.h"
 #include "support/TestProduct.h"
 
@@ -62,4 +64,41 @@ TEST (ToolbarSlider, TakesOnlySourcesItsParameterAccepts)
 
     SimpleParameter alone ("gain", 0.0, 1.0, 0.5); // no context: nothing can be dropped
     EXPECT_FALSE (ToolbarSlider (&alone).acceptsSources ({ context.sources[0] }));
+}
+
+TEST (ParameterControls, GesturesNeverReachTheHost)
+{
+    struct Host : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++calls; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++calls; }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++calls; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++calls; }
+        int calls = 0;
+    };
+
+    PellinLook::makeDefault();
+    TestInstance instance;
+    Host host;
+    static_cast<juce::AudioProcessor&> (*instance.frame).addListener (&host);
+
+    auto* gain = instance.product->getParameter (0);
+    ASSERT_NE (gain, nullptr);
+    const auto before = instance.frame->getParameters()[0]->getValue();
+
+    juce::Component editor;
+    editor.setSize (100, 20);
+    auto made = gain->createSlider();
+    editor.addAndMakeVisible (*made);
+    made->setBounds (0, 0, 60, 18);
+
+    MouseGestures mouse (*made);
+    mouse.dragBy ({ 30, 9 }, -100.0f);
+    mouse.wheel ({ 30, 9 }, 0.1f);
+
+    // The host sees the new value when it reads it, and nothing else.
+    EXPECT_NE (instance.frame->getParameters()[0]->getValue(), before);
+    MessagePump::runFor (50); // anything posted would arrive now
+    EXPECT_EQ (host.calls, 0);
+    static_cast<juce::AudioProcessor&> (*instance.frame).removeListener (&host);
 }
