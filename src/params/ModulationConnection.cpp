@@ -9,6 +9,15 @@ ModulationConnection::ModulationConnection (ModulationSource* s, ModulationTarge
 {
 }
 
+void ModulationConnection::setHighlighted (bool flag)
+{
+    if (highlighted == flag)
+        return;
+
+    highlighted = flag;
+    sendChangeMessage();
+}
+
 ModulationConnection::~ModulationConnection()
 {
     if (auto* t = target.get())

@@ -30,6 +30,11 @@ public:
         index are already set). */
     virtual void readXml (const juce::XmlElement& /*element*/, int /*flags*/) {}
 
+    /** Marks the connection while the mouse is over a control of its target,
+        so views of the connection can light up with it. Message thread. */
+    void setHighlighted (bool flag);
+    bool isHighlighted() const noexcept { return highlighted; }
+
     /** Keeps the target's modulations in step; kinds that override it call it. */
     void listChanged (List* newList) override;
 
@@ -37,4 +42,5 @@ private:
     juce::WeakReference<ModulationSource> source;
     juce::WeakReference<ModulationTarget> target;
     int index = 0;
+    bool highlighted = false;
 };

@@ -1,5 +1,6 @@
 #include "params/Parameter.h"
 
+#include "editor/ParameterSlider.h"
 #include "model/XmlText.h"
 #include "params/ParameterChangeHistoryItem.h"
 #include "params/UndoableParameterChange.h"
@@ -189,9 +190,7 @@ juce::String Parameter::nameToText (Parameter* parameter) { return ParameterText
 
 std::unique_ptr<juce::Component> Parameter::createSlider()
 {
-    // The standard control lives with the editor's controls; a parameter on
-    // its own (renderer, tests) has none.
-    return nullptr;
+    return std::make_unique<ParameterSlider> (this, juce::String(), false);
 }
 
 //==============================================================================

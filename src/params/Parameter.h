@@ -91,7 +91,7 @@ public:
     virtual void dragBy (double delta, double step);
     virtual void dragStarted() {}
 
-    /** The parameter's standard control; the editor's controls provide it. */
+    /** The parameter's standard control: a new ParameterSlider for it. */
     virtual std::unique_ptr<juce::Component> createSlider();
     std::unique_ptr<juce::Component> createComponent() override { return createSlider(); }
 

@@ -64,6 +64,14 @@ public:
         skin (null otherwise); one option per folder, set to the current one. */
     SimpleParameter* buildSkinChooser();
 
+    /** The product's settings rows: those of every product, then the frame's
+        "compensate" switch. */
+    juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
+    /** The settings panel: "global settings", the skin (with the "skins"
+        chooser when there is more than one skin), the effect, then the
+        real-time and offline oversamplers. */
+    void addPropertiesTo (juce::PropertyPanel& panel) override;
+
     /** The product data folder's "skins" folder. */
     static juce::File getSkinsFolder();
 

@@ -1,5 +1,6 @@
 #include "product/Product.h"
 
+#include "editor/ParameterPropertyComp.h"
 #include "frame/ZELKFrame.h"
 #include "product/Preset.h"
 #include "product/ProductFolders.h"
@@ -149,4 +150,34 @@ void Product::loadDefaultState()
 
     if (auto document = juce::parseXML (getDefaultStateFile()))
         readXml (*document, 1, nullptr);
+}
+
+//==============================================================================
+namespace
+{
+/** The settings button that saves the current state as the default. */
+class SaveDefaultButton : public juce::ButtonPropertyComponent
+{
+public:
+    explicit SaveDefaultButton (Product& p) :
+        juce::ButtonPropertyComponent ("save current state as default", false), product (&p)
+    {
+    }
+
+    void buttonClicked() override
+    {
+        if (auto* p = product.get())
+            p->saveCurrentStateAsDefault();
+    }
+
+    juce::String getButtonText() const override { return "save"; }
+
+private:
+    juce::WeakReference<Product> product;
+};
+} // namespace
+
+juce::Array<juce::PropertyComponent*> Product::getPropertyComponents()
+{
+    return { new SaveDefaultButton (*this), new ParameterPropertyComp (&helpDelay) };
 }

@@ -77,6 +77,8 @@ public:
     virtual void flushDeferredWork() {}
 
     juce::String getPropertiesTitle() override { return "global settings"; }
+    /** The "save current state as default" button and the help delay row. */
+    juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
     /** The frame, or null once it is gone. */
     ZELKFrame* getFrame() const { return frame.get(); }

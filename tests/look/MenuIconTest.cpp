@@ -4,9 +4,10 @@
 
 TEST (MenuIcon, CarriesItsNameAndTakesItsShapeFromTheRegisteredLookup)
 {
+    MenuIcon::setShapeLookup ({}); // as before the icon sheet exists
     auto bare = MenuIcon::create ("checked");
     EXPECT_EQ (MenuIcon::nameOf (bare.get()), "checked");
-    EXPECT_TRUE (bare->getDrawableBounds().isEmpty()); // no icon sheet yet: no picture
+    EXPECT_TRUE (bare->getDrawableBounds().isEmpty()); // no shape lookup: no picture
     EXPECT_EQ (MenuIcon::nameOf (nullptr), "");
 
     MenuIcon::setShapeLookup (
