@@ -3,6 +3,7 @@
 #include "dsp/PairMath.h"
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
+#include "dsp/VectorKernels.h"
 
 #include <cmath>
 #include <limits>
@@ -82,8 +83,8 @@ double CompressorKernel::settlingTimeMs (double step, double sampleRate) noexcep
     return steps / sampleRate * 1000.0;
 }
 
-void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
-                                const Settings& settings, StereoPair* statePairs) noexcept
+void CompressorKernel::processReference (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
+                                         const Settings& settings, StereoPair* statePairs) noexcept
 {
     const double C = settings.detectorCoefficient;
     const double T = settings.threshold;
@@ -147,4 +148,132 @@ void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, u
         SharedPair::mergeMax (statePairs[StripState::inputPeak], highestInput);
         SharedPair::mergeMax (statePairs[StripState::outputPeak], highestOutput);
     }
+}
+
+namespace
+{
+/** The vector evaluation of CompressorKernel::processReference; `sidechain`
+    answers frame i's side-chain pair, called once per frame in order. */
+template <typename Sidechain>
+void processInVectors (const VectorKernels& kernels, StereoPair* work, Sidechain&& sidechain, uint32_t numFrames,
+                       const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
+{
+    const double C = settings.detectorCoefficient;
+    const double gA = settings.attackFactor;
+    const double gR = settings.releaseFactor;
+    const double rho = settings.ratio;
+    const double M = settings.makeup;
+    const double w = settings.mix;
+    const bool linked = settings.linked;
+    const VectorKernels::LevelConstants levelConstants { settings.threshold, settings.kneePower,
+                                                         settings.inverseKneePower };
+
+    StereoPair m = statePairs[StripState::detectorMeanSquare];
+    StereoPair c = statePairs[StripState::envelope];
+
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    StereoPair lowestReduction = Pairs::splat (infinity);
+    StereoPair highestInput = Pairs::splat (-infinity);
+    StereoPair highestOutput = Pairs::splat (-infinity);
+
+    // The same steps as processReference, regrouped: the recursions (mean
+    // square, envelope) run frame by frame as there, while the knee and the
+    // gain, which depend on one frame alone, run over a whole chunk in
+    // vectors. A chunk on the stack keeps the block path free of allocation.
+    constexpr uint32_t chunk = 256;
+    alignas (64) StereoPair values[chunk];
+    auto* lanes = reinterpret_cast<double*> (values);
+
+    for (uint32_t start = 0; start < numFrames; start += chunk)
+    {
+        const uint32_t n = numFrames - start < chunk ? numFrames - start : chunk;
+        StereoPair* x = work + start;
+
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            StereoPair k = Pairs::abs (sidechain (start + i));
+
+            if (linked)
+                k = Pairs::splat (k[Pairs::leftLane] < k[Pairs::rightLane] ? k[Pairs::rightLane] : k[Pairs::leftLane]);
+
+            const StereoPair kk = k * k;
+            m = (m - kk) * C + kk;
+            values[i] = m;
+        }
+
+        kernels.compressorLevels (lanes, lanes, 2 * n, levelConstants);
+
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const StereoPair X = values[i];
+            const auto release = X <= c;
+            const StereoPair g = release ? Pairs::splat (gR) : Pairs::splat (gA);
+            c = X * (1.0 - g) + c * g;
+
+            const StereoPair q = -rho * c;
+            lowestReduction = Pairs::min (lowestReduction, q);
+            values[i] = q;
+        }
+
+        kernels.decibelsToGain (lanes, lanes, 2 * n);
+
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const StereoPair G = values[i];
+            const StereoPair xi = x[i];
+            highestInput = Pairs::max (highestInput, Pairs::abs (xi));
+            highestOutput = Pairs::max (highestOutput, Pairs::abs (G * xi));
+            x[i] = xi * (1.0 - w) + G * xi * M * w;
+        }
+    }
+
+    statePairs[StripState::detectorMeanSquare] = m;
+    statePairs[StripState::envelope] = c;
+
+    if (numFrames > 0)
+    {
+        SharedPair::mergeMin (statePairs[StripState::heldReduction], lowestReduction);
+        SharedPair::mergeMax (statePairs[StripState::inputPeak], highestInput);
+        SharedPair::mergeMax (statePairs[StripState::outputPeak], highestOutput);
+    }
+}
+} // namespace
+
+void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
+                                const Settings& settings, StereoPair* statePairs) noexcept
+{
+    if (const auto* kernels = VectorKernels::active())
+        processInVectors (
+            *kernels, work, [sidechain] (uint32_t i) { return sidechain[i]; }, numFrames, settings, statePairs);
+    else
+        processReference (work, sidechain, numFrames, settings, statePairs);
+}
+
+void CompressorKernel::processFiltered (const VectorKernels& kernels, StereoPair* work, uint32_t numFrames,
+                                        const BiquadCoefficients& filter, StereoPair* filterState,
+                                        const Settings& settings, StereoPair* statePairs) noexcept
+{
+    // The side chain's filter runs inside the detector's loop (the same
+    // operations as processBiquad on a copy), so the two recursions overlap
+    // and no side-chain copy is made.
+    StereoPair x1 = filterState[0], x2 = filterState[1], y1 = filterState[2], y2 = filterState[3];
+
+    processInVectors (
+        kernels, work,
+        [&] (uint32_t i)
+        {
+            const StereoPair in = work[i];
+            const StereoPair y = filter.b0 * in + filter.b1 * x1 + filter.b2 * x2 - filter.a1 * y1 - filter.a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = y;
+            return y;
+        },
+        numFrames, settings, statePairs);
+
+    filterState[0] = x1;
+    filterState[1] = x2;
+    filterState[2] = y1;
+    filterState[3] = y2;
 }
