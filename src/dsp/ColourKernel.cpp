@@ -57,23 +57,6 @@ void ColourKernel::processReference (StereoPair* frames, uint32_t numFrames, con
     ramp = G;
 }
 
-namespace
-{
-/** The generator's step with a cheaper truncation: converting to a 64-bit
-    integer truncates exactly as std::trunc does for any |y| < 2^52, which
-    the state keeps (it lies in 0..1 after the first step); anything else
-    takes the library's trunc. Same bits as NoiseGenerator::step. */
-inline double noiseStep (double u) noexcept
-{
-    const double y = (u + (u + 19.0) * (u + 19.0)) / 2.0;
-
-    if (! (std::abs (y) < 4503599627370496.0))
-        return y - std::trunc (y);
-
-    return y - (double) (long long) y;
-}
-} // namespace
-
 void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settings& settings, StereoPair& dcTracker,
                             StereoPair& noiseState, double& ramp) noexcept
 {
@@ -85,16 +68,10 @@ void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settin
         return;
     }
 
+    // The carriers of a chunk in vectors, then the frame loop.
     const double fs = settings.sampleRate;
-    const double E = settings.even;
-    const double D = settings.odd;
-    const double N = settings.noise;
-    const double rampStep = 1.0 / fs;
-    const double trackerStep = 441.0 / fs;
-
-    StereoPair b = dcTracker;
-    StereoPair u = noiseState;
-    double G = ramp;
+    const VectorKernels::ColourConstants constants { 1.0 / fs, 441.0 / fs, settings.even, settings.odd,
+                                                     settings.noise };
 
     constexpr uint32_t chunk = 256;
     alignas (64) StereoPair carriers[chunk];
@@ -102,32 +79,11 @@ void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settin
     for (uint32_t start = 0; start < numFrames; start += chunk)
     {
         const uint32_t n = numFrames - start < chunk ? numFrames - start : chunk;
-        StereoPair* x = frames + start;
+        auto* x = reinterpret_cast<double*> (frames + start);
+        auto* k = reinterpret_cast<double*> (carriers);
 
-        kernels->evenCarrier (reinterpret_cast<const double*> (x), reinterpret_cast<double*> (carriers), 2 * n);
-
-        // The rest as in processReference, operation for operation.
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const StereoPair xi = x[i];
-            const StereoPair K = carriers[i];
-
-            G = (1.0 - rampStep) * G + rampStep;
-            b = trackerStep * K + (1.0 - trackerStep) * b;
-
-            const StereoPair even = G * Pairs::clamp ((K - b) * 5000.0 * E, -1.0, 1.0);
-
-            const StereoPair scaled = 0.001 * xi;
-            const StereoPair odd = scaled * scaled * scaled * 100000.0 * D;
-
-            u = Pairs::make (noiseStep (u[0]), noiseStep (u[1]));
-            const StereoPair noise = u * N;
-
-            x[i] = xi + even + odd + noise;
-        }
+        kernels->evenCarrier (x, k, 2 * n);
+        kernels->colourFrames (x, k, n, constants, reinterpret_cast<double*> (&dcTracker),
+                               reinterpret_cast<double*> (&noiseState), &ramp);
     }
-
-    dcTracker = b;
-    noiseState = u;
-    ramp = G;
 }

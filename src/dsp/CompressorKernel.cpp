@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -153,7 +154,16 @@ void CompressorKernel::processReference (StereoPair* work, const StereoPair* sid
 namespace
 {
 /** The vector evaluation of CompressorKernel::processReference; `sidechain`
-    answers frame i's side-chain pair, called once per frame in order. */
+    answers frame i's side-chain pair, called once per frame in order.
+
+    The same steps, regrouped: the two recursions (mean square, envelope)
+    run frame by frame as there, while the knee and the gain, which depend
+    on one frame alone, run over chunks of frames in vectors. The recursions
+    are chains of dependent operations, so they are software-pipelined: one
+    loop advances the envelope through chunk k while the detector runs
+    through chunk k + 1, and the processor overlaps the two chains. Every
+    frame meets the same operations wherever chunks and blocks begin. The
+    chunks live on the stack: no allocation. */
 template <typename Sidechain>
 void processInVectors (const VectorKernels& kernels, StereoPair* work, Sidechain&& sidechain, uint32_t numFrames,
                        const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
@@ -176,55 +186,78 @@ void processInVectors (const VectorKernels& kernels, StereoPair* work, Sidechain
     StereoPair highestInput = Pairs::splat (-infinity);
     StereoPair highestOutput = Pairs::splat (-infinity);
 
-    // The same steps as processReference, regrouped: the recursions (mean
-    // square, envelope) run frame by frame as there, while the knee and the
-    // gain, which depend on one frame alone, run over a whole chunk in
-    // vectors. A chunk on the stack keeps the block path free of allocation.
     constexpr uint32_t chunk = 256;
-    alignas (64) StereoPair values[chunk];
-    auto* lanes = reinterpret_cast<double*> (values);
+    alignas (64) StereoPair buffers[2][chunk];
+    auto lanes = [] (StereoPair* pairs) { return reinterpret_cast<double*> (pairs); };
+
+    auto detect = [&] (uint32_t frame)
+    {
+        StereoPair k = Pairs::abs (sidechain (frame));
+
+        if (linked)
+            k = Pairs::splat (k[Pairs::leftLane] < k[Pairs::rightLane] ? k[Pairs::rightLane] : k[Pairs::leftLane]);
+
+        const StereoPair kk = k * k;
+        m = (m - kk) * C + kk;
+        return m;
+    };
+
+    auto follow = [&] (StereoPair X)
+    {
+        const auto release = X <= c;
+        const StereoPair g = release ? Pairs::splat (gR) : Pairs::splat (gA);
+        c = X * (1.0 - g) + c * g;
+
+        const StereoPair q = -rho * c;
+        lowestReduction = Pairs::min (lowestReduction, q);
+        return q;
+    };
+
+    auto lengthAt = [numFrames] (uint32_t start)
+    { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
+
+    // Chunk 0's levels before the loop; each pass then finishes chunk k
+    // and prepares chunk k + 1.
+    uint32_t n = lengthAt (0);
+    StereoPair* current = buffers[0];
+    StereoPair* next = buffers[1];
+
+    for (uint32_t i = 0; i < n; ++i)
+        current[i] = detect (i);
+
+    kernels.compressorLevels (lanes (current), lanes (current), 2 * n, levelConstants);
 
     for (uint32_t start = 0; start < numFrames; start += chunk)
     {
-        const uint32_t n = numFrames - start < chunk ? numFrames - start : chunk;
+        const uint32_t nextLength = lengthAt (start + chunk);
+        uint32_t i = 0;
+
+        // nextLength <= n: only the last chunk is short.
+        for (; i < nextLength; ++i)
+        {
+            next[i] = detect (start + chunk + i);
+            current[i] = follow (current[i]);
+        }
+
+        for (; i < n; ++i)
+            current[i] = follow (current[i]);
+
+        kernels.compressorLevels (lanes (next), lanes (next), 2 * nextLength, levelConstants);
+        kernels.decibelsToGain (lanes (current), lanes (current), 2 * n);
+
         StereoPair* x = work + start;
 
-        for (uint32_t i = 0; i < n; ++i)
+        for (i = 0; i < n; ++i)
         {
-            StereoPair k = Pairs::abs (sidechain (start + i));
-
-            if (linked)
-                k = Pairs::splat (k[Pairs::leftLane] < k[Pairs::rightLane] ? k[Pairs::rightLane] : k[Pairs::leftLane]);
-
-            const StereoPair kk = k * k;
-            m = (m - kk) * C + kk;
-            values[i] = m;
-        }
-
-        kernels.compressorLevels (lanes, lanes, 2 * n, levelConstants);
-
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const StereoPair X = values[i];
-            const auto release = X <= c;
-            const StereoPair g = release ? Pairs::splat (gR) : Pairs::splat (gA);
-            c = X * (1.0 - g) + c * g;
-
-            const StereoPair q = -rho * c;
-            lowestReduction = Pairs::min (lowestReduction, q);
-            values[i] = q;
-        }
-
-        kernels.decibelsToGain (lanes, lanes, 2 * n);
-
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const StereoPair G = values[i];
+            const StereoPair G = current[i];
             const StereoPair xi = x[i];
             highestInput = Pairs::max (highestInput, Pairs::abs (xi));
             highestOutput = Pairs::max (highestOutput, Pairs::abs (G * xi));
             x[i] = xi * (1.0 - w) + G * xi * M * w;
         }
+
+        std::swap (current, next);
+        n = nextLength;
     }
 
     statePairs[StripState::detectorMeanSquare] = m;

@@ -67,6 +67,22 @@ struct VectorKernels
     void (*biquadCascade) (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                            double* const* states, uint32_t count) noexcept;
 
+    /** Constants of the colouring's frame loop. */
+    struct ColourConstants
+    {
+        double rampStep = 0.0;    // 1 / rate
+        double trackerStep = 0.0; // 441 / rate
+        double even = 0.0, odd = 0.0, noise = 0.0;
+    };
+
+    /** The colouring's frame loop (ColourKernel::processReference after
+        its carriers), operation for operation, so the same to the bit:
+        ramp, tracker, even and odd terms and the noise generator, whose
+        truncation is a rounding instruction where the processor has one.
+        `tracker` and `noise` are pairs (2 doubles), `ramp` one value. */
+    void (*colourFrames) (double* frames, const double* carriers, uint32_t numFrames, const ColourConstants& constants,
+                          double* tracker, double* noise, double* ramp) noexcept;
+
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;
 

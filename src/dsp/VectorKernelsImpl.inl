@@ -358,6 +358,62 @@ namespace
     //==============================================================================
     typedef double Pair __attribute__ ((vector_size (16)));
 
+    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
+    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+
+    /** The noise generator's step, NoiseGenerator::step to the bit. */
+    VK_ALWAYS Pair noiseStep (Pair u) noexcept
+    {
+        const Pair y = (u + (u + 19.0) * (u + 19.0)) / 2.0;
+#if VK_BYTES >= 32
+        return y - _mm_round_pd (y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+#else
+        // Without a rounding instruction: a conversion to a 64-bit integer
+        // truncates the same way for |y| < 2^52, where the state stays.
+        Pair t;
+
+        for (int l = 0; l < 2; ++l)
+            t[l] = y[l] < 4503599627370496.0 && y[l] > -4503599627370496.0 ? (double) (long long) y[l]
+                                                                           : __builtin_trunc (y[l]);
+
+        return y - t;
+#endif
+    }
+
+    void colourFrames (double* frames, const double* carriers, uint32_t numFrames,
+                       const VectorKernels::ColourConstants& constants, double* tracker, double* noise,
+                       double* ramp) noexcept
+    {
+        const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
+        const double E = constants.even, D = constants.odd, N = constants.noise;
+        Pair b = *reinterpret_cast<const Pair*> (tracker);
+        Pair u = *reinterpret_cast<const Pair*> (noise);
+        double G = *ramp;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
+
+        for (uint32_t i = 0; i < numFrames; ++i)
+        {
+            const Pair x = *reinterpret_cast<const Pair*> (frames + 2 * i);
+            const Pair K = *reinterpret_cast<const Pair*> (carriers + 2 * i);
+
+            G = (1.0 - rampStep) * G + rampStep;
+            b = trackerStep * K + (1.0 - trackerStep) * b;
+
+            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
+            const Pair scaled = 0.001 * x;
+            const Pair odd = scaled * scaled * scaled * 100000.0 * D;
+
+            u = noiseStep (u);
+            const Pair n = u * N;
+
+            *reinterpret_cast<Pair*> (frames + 2 * i) = x + even + odd + n;
+        }
+
+        *reinterpret_cast<Pair*> (tracker) = b;
+        *reinterpret_cast<Pair*> (noise) = u;
+        *ramp = G;
+    }
+
     VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
     VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
 
@@ -602,6 +658,6 @@ namespace
 } // namespace
 
 extern const VectorKernels table;
-const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,   softClip,
-                              interpolate,      decimate,       biquadCascade, W };
+const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,  softClip, interpolate,
+                              decimate,         biquadCascade,  colourFrames, W };
 } // namespace VK_NAMESPACE
