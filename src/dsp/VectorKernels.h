@@ -63,7 +63,9 @@ struct VectorKernels
         band, `states[b]` band b's x1 x2 y1 y2 pairs (8 doubles). Where the
         processor has fused multiply-add each output is summed with it, the
         feedback term last, so one band's recursion waits only on one fused
-        operation per frame. */
+        operation per frame. A band whose coefficients make it the identity
+        (a bell or shelf at 0 dB) is not evaluated: it only keeps its input
+        as its memory. */
     void (*biquadCascade) (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                            double* const* states, uint32_t count) noexcept;
 

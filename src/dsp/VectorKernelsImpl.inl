@@ -423,11 +423,19 @@ namespace
         constexpr uint32_t maximumBands = 8;
         Pair b0[maximumBands], b1[maximumBands], b2[maximumBands], a1[maximumBands], a2[maximumBands];
         Pair x1[maximumBands], x2[maximumBands], y1[maximumBands], y2[maximumBands];
+        bool identity[maximumBands];
         count = count < maximumBands ? count : maximumBands;
 
         for (uint32_t b = 0; b < count; ++b)
         {
             const double* c = coefficients + 5 * b;
+
+            // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
+            // bit: in exact arithmetic it passes the signal unchanged, and
+            // evaluated it only adds rounding noise near 1e-16. Such a band
+            // just follows its input, so its memory is right the moment its
+            // gain moves (its output memory is its input's).
+            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
             b0[b] = Pair {} + c[0];
             b1[b] = Pair {} + c[1];
             b2[b] = Pair {} + c[2];
@@ -445,6 +453,13 @@ namespace
 
             for (uint32_t b = 0; b < count; ++b)
             {
+                if (identity[b])
+                {
+                    x2[b] = x1[b];
+                    x1[b] = x;
+                    continue;
+                }
+
 #if VK_FMA
                 const Pair partial =
                     _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
@@ -465,6 +480,12 @@ namespace
 
         for (uint32_t b = 0; b < count; ++b)
         {
+            if (identity[b])
+            {
+                y1[b] = x1[b];
+                y2[b] = x2[b];
+            }
+
             storePair (states[b], x1[b]);
             storePair (states[b] + 2, x2[b]);
             storePair (states[b] + 4, y1[b]);

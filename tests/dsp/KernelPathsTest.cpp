@@ -7,7 +7,9 @@
 #include "DemoSignal.h"
 #include "TorvikProcessor.h"
 #include "dsp/CompStrip.h"
+#include "dsp/NoiseGenerator.h"
 #include "dsp/SimdLevel.h"
+#include "dsp/StripState.h"
 #include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
 #include "support/TestFolders.h"
@@ -178,5 +180,67 @@ TEST (KernelPaths, AnyBlockSplitGivesTheSameBitsOnEveryPath)
         const ScopedSimdLevel level (l);
         const auto whole = hosted.render (sampler, demo, { 512 });
         EXPECT_EQ (whole, hosted.render (sampler, demo, { 1, 37, 300, 5, 1024, 2 })) << SimdLevel::name (l);
+    }
+}
+
+TEST (KernelPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
+{
+    // The vector equaliser skips bells and shelves at 0 dB; when their gain
+    // moves mid-signal they must start from the memory the reference has.
+    constexpr double fs = 48000.0;
+    auto bell = [] (double frequency, double gainDb)
+    {
+        BiquadCoefficients c;
+        BiquadCoefficients::compute (BiquadCoefficients::peak, 2.0 * M_PI * frequency / fs, 0.6,
+                                     std::pow (10.0, gainDb / 40.0), c);
+        return c;
+    };
+
+    std::vector<StereoPair> input (24000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = Pairs::make (0.5 * std::sin ((double) i * 0.013), 0.4 * std::sin ((double) i * 0.0021));
+
+    auto render = [&] (SimdLevel::Level level)
+    {
+        const ScopedSimdLevel scoped (level);
+        StereoPair statePairs[StripState::numPairs] = {}, noisePair = NoiseGenerator::seeds(), bandPairs[6][4] = {};
+        double ramp = ColourKernel::rampStart, fade = 1.0;
+        PairBuffer sidechain;
+        StripKernel::Settings settings;
+        settings.sampleRate = fs;
+        settings.colourOn = false;
+        for (int b = 0; b < StripKernel::numBands; ++b)
+            settings.bands[b] = bell (400.0 + 300.0 * b, 0.0);
+        StripKernel::State state;
+        state.statePairs = statePairs;
+        state.noisePair = &noisePair;
+        for (int b = 0; b < StripKernel::numBands; ++b)
+            state.bandPairs[b] = bandPairs[b];
+        state.colourRamp = &ramp;
+        state.fadeInGain = &fade;
+
+        auto output = input;
+        for (uint32_t start = 0; start < output.size(); start += 500)
+        {
+            if (start == 12000)
+            {
+                settings.bands[StripKernel::peak1Band] = bell (1300.0, 9.0);
+                settings.bands[StripKernel::highShelfBand] = bell (1900.0, -9.0);
+            }
+            StripKernel::process (output.data() + start, 500, sidechain, settings, state);
+        }
+        return output;
+    };
+
+    const auto reference = render (SimdLevel::reference);
+
+    for (auto l : vectorLevels())
+    {
+        const auto output = render (l);
+        double largest = 0.0;
+        for (size_t i = 0; i < output.size(); ++i)
+            for (int lane = 0; lane < 2; ++lane)
+                largest = std::max (largest, std::abs (output[i][lane] - reference[i][lane]));
+        EXPECT_LT (largest, 1.0e-12) << SimdLevel::name (l);
     }
 }
