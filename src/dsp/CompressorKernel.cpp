@@ -186,7 +186,9 @@ void processInVectors (const VectorKernels& kernels, StereoPair* work, Sidechain
     StereoPair highestInput = Pairs::splat (-infinity);
     StereoPair highestOutput = Pairs::splat (-infinity);
 
-    constexpr uint32_t chunk = 256;
+    // Short chunks keep most frames inside the pipelined loop (a block's
+    // first chunk detects alone, its last follows alone).
+    constexpr uint32_t chunk = 64;
     alignas (64) StereoPair buffers[2][chunk];
     auto lanes = [] (StereoPair* pairs) { return reinterpret_cast<double*> (pairs); };
 

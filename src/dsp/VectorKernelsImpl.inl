@@ -272,7 +272,7 @@ namespace
     void compressorLevels (const double* meanSquare, double* levelDb, uint32_t count,
                            const VectorKernels::LevelConstants& c) noexcept
     {
-        const VD T = splat (c.threshold);
+        const VD inverseT = splat (1.0 / c.threshold);
         const VD P = splat (c.kneePower);
         const VD inverseP = splat (c.inverseKneePower);
         constexpr double decibelsPerNeper = 8.68588963806503655302;    // 20 / ln 10
@@ -296,7 +296,7 @@ namespace
         forEachVector (meanSquare, levelDb, count, 0.0,
                        [&] (VD m)
                        {
-                           const VD O = vsqrt (vmax (VD {}, m)) / T;
+                           const VD O = vsqrt (vmax (VD {}, m)) * inverseT; // within an ulp of / T
                            const VI above = O > aboveKnee;
                            const VI below = O < belowKnee;
                            const VI underflowed = O < underflow;
@@ -417,25 +417,19 @@ namespace
     VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
     VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
 
-    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
-                        double* const* states, uint32_t count) noexcept
+    /** N biquads in turn over the block, with coefficients and memories
+        in registers (N is known when compiling, so the band loop unrolls). */
+    template <uint32_t N>
+    void cascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                  double* const* states) noexcept
     {
-        constexpr uint32_t maximumBands = 8;
-        Pair b0[maximumBands], b1[maximumBands], b2[maximumBands], a1[maximumBands], a2[maximumBands];
-        Pair x1[maximumBands], x2[maximumBands], y1[maximumBands], y2[maximumBands];
-        bool identity[maximumBands];
-        count = count < maximumBands ? count : maximumBands;
+        Pair b0[N + 1], b1[N + 1], b2[N + 1], a1[N + 1], a2[N + 1];
+        Pair x1[N + 1], x2[N + 1], y1[N + 1], y2[N + 1];
 
-        for (uint32_t b = 0; b < count; ++b)
+#pragma GCC unroll 8
+        for (uint32_t b = 0; b < N; ++b)
         {
             const double* c = coefficients + 5 * b;
-
-            // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
-            // bit: in exact arithmetic it passes the signal unchanged, and
-            // evaluated it only adds rounding noise near 1e-16. Such a band
-            // just follows its input, so its memory is right the moment its
-            // gain moves (its output memory is its input's).
-            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
             b0[b] = Pair {} + c[0];
             b1[b] = Pair {} + c[1];
             b2[b] = Pair {} + c[2];
@@ -451,15 +445,9 @@ namespace
         {
             Pair x = loadPair (frames + 2 * i) * gain;
 
-            for (uint32_t b = 0; b < count; ++b)
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
             {
-                if (identity[b])
-                {
-                    x2[b] = x1[b];
-                    x1[b] = x;
-                    continue;
-                }
-
 #if VK_FMA
                 const Pair partial =
                     _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
@@ -478,18 +466,115 @@ namespace
             storePair (frames + 2 * i, x);
         }
 
-        for (uint32_t b = 0; b < count; ++b)
+#pragma GCC unroll 8
+        for (uint32_t b = 0; b < N; ++b)
         {
-            if (identity[b])
-            {
-                y1[b] = x1[b];
-                y2[b] = x2[b];
-            }
-
             storePair (states[b], x1[b]);
             storePair (states[b] + 2, x2[b]);
             storePair (states[b] + 4, y1[b]);
             storePair (states[b] + 6, y2[b]);
+        }
+    }
+
+    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                        double* const* states, uint32_t count) noexcept
+    {
+        // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the bit:
+        // in exact arithmetic it passes the signal unchanged, and evaluated
+        // it only adds rounding noise near 1e-16. Such bands are left out of
+        // the cascade; each only takes the last two values of the signal
+        // that reaches it as its memory (input and output alike), so it is
+        // right the moment its gain moves.
+        constexpr uint32_t maximumBands = 8;
+        count = count < maximumBands ? count : maximumBands;
+        double activeCoefficients[5 * maximumBands];
+        double* activeStates[maximumBands];
+        uint32_t activeBefore[maximumBands]; // per band: active bands ahead of it
+        bool identity[maximumBands];
+        uint32_t active = 0;
+
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            const double* c = coefficients + 5 * b;
+            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
+            activeBefore[b] = active;
+
+            if (! identity[b])
+            {
+                for (int k = 0; k < 5; ++k)
+                    activeCoefficients[5 * active + (uint32_t) k] = c[k];
+
+                activeStates[active++] = states[b];
+            }
+        }
+
+        switch (active)
+        {
+            case 0:
+                for (uint32_t i = 0; i < numFrames; ++i)
+                    storePair (frames + 2 * i, loadPair (frames + 2 * i) * gain);
+                break;
+            case 1:
+                cascade<1> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 2:
+                cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 3:
+                cascade<3> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 4:
+                cascade<4> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 5:
+                cascade<5> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 6:
+                cascade<6> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 7:
+                cascade<7> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            default:
+                cascade<8> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+        }
+
+        if (numFrames == 0 || active == count)
+            return;
+
+        // The signal reaching an identity band ahead of active band k is that
+        // band's input; after the last active band it is that band's output.
+        // With one frame only, the older value is the band's own newest.
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            if (! identity[b])
+                continue;
+
+            const uint32_t k = activeBefore[b];
+            double* state = states[b];
+            Pair newest, older;
+
+            if (active == 0)
+            {
+                newest = loadPair (frames + 2 * (numFrames - 1));
+                older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
+            }
+            else if (k < active)
+            {
+                newest = loadPair (activeStates[k]);
+                older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
+            }
+            else
+            {
+                newest = loadPair (activeStates[active - 1] + 4);
+                older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
+            }
+
+            storePair (state, newest);
+            storePair (state + 2, older);
+            storePair (state + 4, newest);
+            storePair (state + 6, older);
         }
     }
 

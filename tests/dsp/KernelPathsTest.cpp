@@ -219,15 +219,22 @@ TEST (KernelPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
         state.colourRamp = &ramp;
         state.fadeInGain = &fade;
 
+        // Blocks of one and two frames too: a band's memory then reaches
+        // back into the block before.
         auto output = input;
-        for (uint32_t start = 0; start < output.size(); start += 500)
+        const uint32_t sizes[] = { 500, 1, 2, 3, 499, 1 };
+        bool moved = false;
+        for (uint32_t start = 0, b = 0; start < output.size(); ++b)
         {
-            if (start == 12000)
+            if (! moved && start >= 12000)
             {
                 settings.bands[StripKernel::peak1Band] = bell (1300.0, 9.0);
                 settings.bands[StripKernel::highShelfBand] = bell (1900.0, -9.0);
+                moved = true;
             }
-            StripKernel::process (output.data() + start, 500, sidechain, settings, state);
+            const auto n = std::min (sizes[b % 6], (uint32_t) output.size() - start);
+            StripKernel::process (output.data() + start, n, sidechain, settings, state);
+            start += n;
         }
         return output;
     };
