@@ -289,14 +289,38 @@ namespace
         // Only the band in between needs tanh itself. The bounds in terms of O
         // let a vector whose lanes all lie outside that band skip it: the usual
         // case, since the band spans a few dB around the threshold.
-        const VD aboveKnee = splat (__builtin_exp (3.0 / c.kneePower));
-        const VD belowKnee = splat (__builtin_exp (-40.0 / c.kneePower));
-        const VD underflow = splat (__builtin_exp (lnSmallestNormal / c.kneePower));
+        const double aboveO = __builtin_exp (3.0 / c.kneePower);
+        const double belowO = __builtin_exp (-40.0 / c.kneePower);
+        const double underflowO = __builtin_exp (lnSmallestNormal / c.kneePower);
+        const VD aboveKnee = splat (aboveO), belowKnee = splat (belowO), underflow = splat (underflowO);
+
+        // The same bounds on the mean square m = (O T)^2, so that a vector
+        // wholly above the knee (Y = (O + 1) - 1, which is O to within an ulp
+        // of 1) or wholly below it (Y = (O + 1) - O, which is 1 to within an
+        // ulp) needs neither the square root nor the knee.
+        auto squared = [&c] (double o) { return (o * c.threshold) * (o * c.threshold); };
+        const VD aboveSquare = splat (squared (aboveO)), belowSquare = splat (squared (belowO)),
+                 underflowSquare = splat (squared (underflowO));
+        const VD lnThreshold = splat (__builtin_log (c.threshold));
 
         forEachVector (meanSquare, levelDb, count, 0.0,
                        [&] (VD m)
                        {
-                           const VD O = vsqrt (vmax (VD {}, m)) * inverseT; // within an ulp of / T
+                           m = vmax (VD {}, m);
+
+                           // Each lane's result depends on its own class only, whichever
+                           // way its vector goes: block boundaries must not matter.
+                           const VI aboveSquareLane = m > aboveSquare;
+                           const VI belowSquareLane = (m < belowSquare) & (m >= underflowSquare);
+                           auto aboveLevel = [&] { return (0.5 * vlog (m) - lnThreshold) * decibelsPerNeper; };
+
+                           if (! anyLane (~aboveSquareLane))
+                               return aboveLevel();
+
+                           if (! anyLane (~belowSquareLane))
+                               return VD {};
+
+                           const VD O = vsqrt (m) * inverseT; // within an ulp of / T
                            const VI above = O > aboveKnee;
                            const VI below = O < belowKnee;
                            const VI underflowed = O < underflow;
@@ -325,7 +349,8 @@ namespace
                                }
                            }
 
-                           return vlog ((O + 1.0) - knee) * decibelsPerNeper;
+                           const VD level = vlog ((O + 1.0) - knee) * decibelsPerNeper;
+                           return aboveSquareLane ? aboveLevel() : (belowSquareLane ? VD {} : level);
                        });
     }
 

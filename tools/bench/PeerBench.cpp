@@ -167,10 +167,13 @@ int main (int argc, char** argv)
         formats.addDefaultFormats();
 
         // A copy of the bundle is a separate module, with its own kernel
-        // level read from the environment when it loads.
+        // level read from the environment when it loads. (The bundle keeps
+        // its name: the host finds the library inside by it.)
         const juce::File bundle (TORVIK_VST3_BUNDLE);
-        const auto referenceCopy = scratch.getChildFile ("TORVIK-reference.vst3");
-        bundle.copyDirectoryTo (referenceCopy);
+        const auto referenceCopy = scratch.getChildFile ("reference").getChildFile (bundle.getFileName());
+
+        if (! referenceCopy.getParentDirectory().createDirectory() || ! bundle.copyDirectoryTo (referenceCopy))
+            std::fprintf (stderr, "cannot copy %s\n", bundle.getFullPathName().toRawUTF8());
 
         std::vector<Contender> contenders;
         auto add = [&] (const juce::String& label, const juce::String& format, const juce::String& id,
