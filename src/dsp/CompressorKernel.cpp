@@ -6,8 +6,8 @@
 #include "dsp/VectorKernels.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <utility>
 
 namespace
 {
@@ -153,123 +153,47 @@ void CompressorKernel::processReference (StereoPair* work, const StereoPair* sid
 
 namespace
 {
-/** The vector evaluation of CompressorKernel::processReference; `sidechain`
-    answers frame i's side-chain pair, called once per frame in order.
-
-    The same steps, regrouped: the two recursions (mean square, envelope)
-    run frame by frame as there, while the knee and the gain, which depend
-    on one frame alone, run over chunks of frames in vectors. The recursions
-    are chains of dependent operations, so they are software-pipelined: one
-    loop advances the envelope through chunk k while the detector runs
-    through chunk k + 1, and the processor overlaps the two chains. Every
-    frame meets the same operations wherever chunks and blocks begin. The
-    chunks live on the stack: no allocation. */
-template <typename Sidechain>
-void processInVectors (const VectorKernels& kernels, StereoPair* work, Sidechain&& sidechain, uint32_t numFrames,
+/** The vector evaluation of CompressorKernel::processReference
+    (VectorKernels::compress) and the merge of its extremes into the shared
+    pairs. `sidechain` null: filter `work` by `filter` on the fly. */
+void processInVectors (const VectorKernels& kernels, StereoPair* work, const StereoPair* sidechain,
+                       const BiquadCoefficients* filter, StereoPair* filterState, uint32_t numFrames,
                        const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
 {
-    const double C = settings.detectorCoefficient;
-    const double gA = settings.attackFactor;
-    const double gR = settings.releaseFactor;
-    const double rho = settings.ratio;
-    const double M = settings.makeup;
-    const double w = settings.mix;
-    const bool linked = settings.linked;
-    const VectorKernels::LevelConstants levelConstants { settings.threshold, settings.kneePower,
-                                                         settings.inverseKneePower };
+    VectorKernels::CompressorConstants constants;
+    constants.levels = { settings.threshold, settings.kneePower, settings.inverseKneePower };
+    constants.detectorCoefficient = settings.detectorCoefficient;
+    constants.attackFactor = settings.attackFactor;
+    constants.releaseFactor = settings.releaseFactor;
+    constants.ratio = settings.ratio;
+    constants.makeup = settings.makeup;
+    constants.mix = settings.mix;
+    constants.linked = settings.linked;
 
-    StereoPair m = statePairs[StripState::detectorMeanSquare];
-    StereoPair c = statePairs[StripState::envelope];
+    VectorKernels::CompressorState state;
+    std::memcpy (state.meanSquare, &statePairs[StripState::detectorMeanSquare], sizeof (state.meanSquare));
+    std::memcpy (state.envelope, &statePairs[StripState::envelope], sizeof (state.envelope));
 
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    StereoPair lowestReduction = Pairs::splat (infinity);
-    StereoPair highestInput = Pairs::splat (-infinity);
-    StereoPair highestOutput = Pairs::splat (-infinity);
+    double coefficients[5] = {};
 
-    // Short chunks keep most frames inside the pipelined loop (a block's
-    // first chunk detects alone, its last follows alone).
-    constexpr uint32_t chunk = 64;
-    alignas (64) StereoPair buffers[2][chunk];
-    auto lanes = [] (StereoPair* pairs) { return reinterpret_cast<double*> (pairs); };
-
-    auto detect = [&] (uint32_t frame)
+    if (filter != nullptr)
     {
-        StereoPair k = Pairs::abs (sidechain (frame));
-
-        if (linked)
-            k = Pairs::splat (k[Pairs::leftLane] < k[Pairs::rightLane] ? k[Pairs::rightLane] : k[Pairs::leftLane]);
-
-        const StereoPair kk = k * k;
-        m = (m - kk) * C + kk;
-        return m;
-    };
-
-    auto follow = [&] (StereoPair X)
-    {
-        const auto release = X <= c;
-        const StereoPair g = release ? Pairs::splat (gR) : Pairs::splat (gA);
-        c = X * (1.0 - g) + c * g;
-
-        const StereoPair q = -rho * c;
-        lowestReduction = Pairs::min (lowestReduction, q);
-        return q;
-    };
-
-    auto lengthAt = [numFrames] (uint32_t start)
-    { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
-
-    // Chunk 0's levels before the loop; each pass then finishes chunk k
-    // and prepares chunk k + 1.
-    uint32_t n = lengthAt (0);
-    StereoPair* current = buffers[0];
-    StereoPair* next = buffers[1];
-
-    for (uint32_t i = 0; i < n; ++i)
-        current[i] = detect (i);
-
-    kernels.compressorLevels (lanes (current), lanes (current), 2 * n, levelConstants);
-
-    for (uint32_t start = 0; start < numFrames; start += chunk)
-    {
-        const uint32_t nextLength = lengthAt (start + chunk);
-        uint32_t i = 0;
-
-        // nextLength <= n: only the last chunk is short.
-        for (; i < nextLength; ++i)
-        {
-            next[i] = detect (start + chunk + i);
-            current[i] = follow (current[i]);
-        }
-
-        for (; i < n; ++i)
-            current[i] = follow (current[i]);
-
-        kernels.compressorLevels (lanes (next), lanes (next), 2 * nextLength, levelConstants);
-        kernels.decibelsToGain (lanes (current), lanes (current), 2 * n);
-
-        StereoPair* x = work + start;
-
-        for (i = 0; i < n; ++i)
-        {
-            const StereoPair G = current[i];
-            const StereoPair xi = x[i];
-            highestInput = Pairs::max (highestInput, Pairs::abs (xi));
-            highestOutput = Pairs::max (highestOutput, Pairs::abs (G * xi));
-            x[i] = xi * (1.0 - w) + G * xi * M * w;
-        }
-
-        std::swap (current, next);
-        n = nextLength;
+        const double c[] = { filter->b0, filter->b1, filter->b2, filter->a1, filter->a2 };
+        std::memcpy (coefficients, c, sizeof (c));
     }
 
-    statePairs[StripState::detectorMeanSquare] = m;
-    statePairs[StripState::envelope] = c;
+    kernels.compress (reinterpret_cast<double*> (work), reinterpret_cast<const double*> (sidechain), coefficients,
+                      reinterpret_cast<double*> (filterState), numFrames, constants, state);
+
+    std::memcpy (&statePairs[StripState::detectorMeanSquare], state.meanSquare, sizeof (state.meanSquare));
+    std::memcpy (&statePairs[StripState::envelope], state.envelope, sizeof (state.envelope));
 
     if (numFrames > 0)
     {
-        SharedPair::mergeMin (statePairs[StripState::heldReduction], lowestReduction);
-        SharedPair::mergeMax (statePairs[StripState::inputPeak], highestInput);
-        SharedPair::mergeMax (statePairs[StripState::outputPeak], highestOutput);
+        auto pair = [] (const double* lanes) { return StereoPair { lanes[0], lanes[1] }; };
+        SharedPair::mergeMin (statePairs[StripState::heldReduction], pair (state.lowestReduction));
+        SharedPair::mergeMax (statePairs[StripState::inputPeak], pair (state.highestInput));
+        SharedPair::mergeMax (statePairs[StripState::outputPeak], pair (state.highestOutput));
     }
 }
 } // namespace
@@ -278,8 +202,7 @@ void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, u
                                 const Settings& settings, StereoPair* statePairs) noexcept
 {
     if (const auto* kernels = VectorKernels::active())
-        processInVectors (
-            *kernels, work, [sidechain] (uint32_t i) { return sidechain[i]; }, numFrames, settings, statePairs);
+        processInVectors (*kernels, work, sidechain, nullptr, nullptr, numFrames, settings, statePairs);
     else
         processReference (work, sidechain, numFrames, settings, statePairs);
 }
@@ -288,27 +211,5 @@ void CompressorKernel::processFiltered (const VectorKernels& kernels, StereoPair
                                         const BiquadCoefficients& filter, StereoPair* filterState,
                                         const Settings& settings, StereoPair* statePairs) noexcept
 {
-    // The side chain's filter runs inside the detector's loop (the same
-    // operations as processBiquad on a copy), so the two recursions overlap
-    // and no side-chain copy is made.
-    StereoPair x1 = filterState[0], x2 = filterState[1], y1 = filterState[2], y2 = filterState[3];
-
-    processInVectors (
-        kernels, work,
-        [&] (uint32_t i)
-        {
-            const StereoPair in = work[i];
-            const StereoPair y = filter.b0 * in + filter.b1 * x1 + filter.b2 * x2 - filter.a1 * y1 - filter.a2 * y2;
-            x2 = x1;
-            x1 = in;
-            y2 = y1;
-            y1 = y;
-            return y;
-        },
-        numFrames, settings, statePairs);
-
-    filterState[0] = x1;
-    filterState[1] = x2;
-    filterState[2] = y1;
-    filterState[3] = y2;
+    processInVectors (kernels, work, nullptr, &filter, filterState, numFrames, settings, statePairs);
 }

@@ -85,6 +85,41 @@ struct VectorKernels
     void (*colourFrames) (double* frames, const double* carriers, uint32_t numFrames, const ColourConstants& constants,
                           double* tracker, double* noise, double* ramp) noexcept;
 
+    /** Everything the compressor's block needs besides the knee. */
+    struct CompressorConstants
+    {
+        LevelConstants levels;
+        double detectorCoefficient = 0.0; // C
+        double attackFactor = 0.0;        // gA
+        double releaseFactor = 1.0;       // gR
+        double ratio = 0.0;               // rho
+        double makeup = 1.0;              // M
+        double mix = 1.0;                 // w
+        bool linked = true;
+    };
+
+    /** The compressor's memories (in and out) and the block's extremes
+        (out), as pairs of doubles. */
+    struct CompressorState
+    {
+        double meanSquare[2];
+        double envelope[2];
+        double lowestReduction[2];
+        double highestInput[2];
+        double highestOutput[2];
+    };
+
+    /** The compressor (CompressorKernel::processReference's steps) over a
+        block of interleaved stereo pairs, in place. The side chain is
+        `sidechain`, or, when that is null, `frames` filtered on the fly by
+        the biquad `filter` (b0 b1 b2 a1 a2) with memory `filterState`
+        (x1 x2 y1 y2 pairs). The recursions (side-chain filter, mean
+        square, envelope) run frame by frame, software-pipelined over
+        chunks so that their chains overlap, with fused multiply-add where
+        the processor has it; knee and gain run over the chunks in vectors. */
+    void (*compress) (double* frames, const double* sidechain, const double* filter, double* filterState,
+                      uint32_t numFrames, const CompressorConstants& constants, CompressorState& state) noexcept;
+
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;
 

@@ -604,6 +604,197 @@ namespace
     }
 
     //==============================================================================
+    VK_ALWAYS Pair pairAbs (Pair x) noexcept
+    {
+        typedef long long PairBits __attribute__ ((vector_size (16)));
+        return (Pair) ((PairBits) x & 0x7FFFFFFFFFFFFFFFLL);
+    }
+
+    /** The side chain's biquad, as in the equaliser's cascade. */
+    struct SidechainFilter
+    {
+        Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+        VK_ALWAYS Pair operator() (Pair x) noexcept
+        {
+#if VK_FMA
+            const Pair partial = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, _mm_fmsub_pd (b2, x2, a2 * y2)));
+            const Pair y = _mm_fnmadd_pd (a1, y1, partial);
+#else
+            const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+#endif
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
+                   uint32_t numFrames, const VectorKernels::CompressorConstants& k,
+                   VectorKernels::CompressorState& state) noexcept
+    {
+        const double C = k.detectorCoefficient, gA = k.attackFactor, gR = k.releaseFactor;
+        const Pair attack = Pair {} + gA, release = Pair {} + gR;
+        const double rho = k.ratio;
+        const bool linked = k.linked;
+
+        SidechainFilter sc {};
+
+        if (sidechain == nullptr)
+        {
+            sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
+                   Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
+                   loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
+        }
+
+        Pair m = loadPair (state.meanSquare);
+        Pair c = loadPair (state.envelope);
+        constexpr double infinity = __builtin_inf();
+        Pair lowestReduction = Pair {} + infinity;
+        VD highestInput = splat (-infinity), highestOutput = splat (-infinity);
+
+        auto detect = [&] (uint32_t frame)
+        {
+            const Pair s = sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame));
+            Pair level = pairAbs (s);
+
+            if (linked)
+                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
+
+            const Pair kk = level * level;
+#if VK_FMA
+            m = _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+#else
+            m = (m - kk) * C + kk;
+#endif
+            return m;
+        };
+
+        auto follow = [&] (Pair X)
+        {
+#if VK_FMA
+            // c + g (X - c) with g chosen by the sign of c - X: one fused
+            // operation on the envelope's chain.
+            const Pair d = c - X;
+            const Pair g = d >= 0.0 ? release : attack;
+            c = _mm_fmadd_pd (g, d, X);
+#else
+            const Pair g = X <= c ? release : attack;
+            c = X * (1.0 - g) + c * g;
+#endif
+            const Pair q = -rho * c;
+            lowestReduction = pairMin (lowestReduction, q);
+            return q;
+        };
+
+        // Short chunks keep most frames inside the pipelined loop (a block's
+        // first chunk detects alone, its last follows alone).
+        constexpr uint32_t chunk = 64;
+        alignas (64) double buffers[2][2 * chunk];
+        auto lengthAt = [numFrames] (uint32_t start)
+        { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
+
+        uint32_t n = lengthAt (0);
+        double* current = buffers[0];
+        double* next = buffers[1];
+
+        for (uint32_t i = 0; i < n; ++i)
+            storePair (current + 2 * i, detect (i));
+
+        compressorLevels (current, current, 2 * n, k.levels);
+
+        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+
+        for (uint32_t start = 0; start < numFrames; start += chunk)
+        {
+            const uint32_t nextLength = lengthAt (start + chunk);
+            uint32_t i = 0;
+
+            for (; i < nextLength; ++i)
+            {
+                storePair (next + 2 * i, detect (start + chunk + i));
+                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+            }
+
+            for (; i < n; ++i)
+                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+
+            compressorLevels (next, next, 2 * nextLength, k.levels);
+            decibelsToGain (current, current, 2 * n);
+
+            // The mix in vectors: x (1 - w) + G x M w, the peaks of |x| and
+            // |G x|. The last, partial vector is padded with silence, which
+            // leaves the peaks alone (they are at least 0 once a frame is in).
+            auto mix = [&] (double* x, const double* gains)
+            {
+                const VD xi = load (x), G = load (gains);
+                const VD gained = G * xi;
+                highestInput = vmax (highestInput, vmax (xi, -xi));
+                highestOutput = vmax (highestOutput, vmax (gained, -gained));
+                store (x, xi * dry + gained * wet);
+            };
+
+            double* x = frames + 2 * start;
+            uint32_t j = 0;
+
+            for (; j + W <= 2 * n; j += W)
+                mix (x + j, current + j);
+
+            if (j < 2 * n)
+            {
+                double xt[W] = {}, gt[W] = {};
+
+                for (uint32_t l = 0; j + l < 2 * n; ++l)
+                {
+                    xt[l] = x[j + l];
+                    gt[l] = current[j + l];
+                }
+
+                mix (xt, gt);
+
+                for (uint32_t l = 0; j + l < 2 * n; ++l)
+                    x[j + l] = xt[l];
+            }
+
+            double* swap = current;
+            current = next;
+            next = swap;
+            n = nextLength;
+        }
+
+        storePair (state.meanSquare, m);
+        storePair (state.envelope, c);
+        storePair (state.lowestReduction, lowestReduction);
+
+        // The peaks' lanes hold frames; their pairs fold into one.
+        double in[W], out[W];
+        store (in, highestInput);
+        store (out, highestOutput);
+
+        for (int l = 2; l < W; l += 2)
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
+                out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
+            }
+
+        state.highestInput[0] = in[0];
+        state.highestInput[1] = in[1];
+        state.highestOutput[0] = out[0];
+        state.highestOutput[1] = out[1];
+
+        if (sidechain == nullptr)
+        {
+            storePair (filterState, sc.x1);
+            storePair (filterState + 2, sc.x2);
+            storePair (filterState + 4, sc.y1);
+            storePair (filterState + 6, sc.y2);
+        }
+    }
+
+    //==============================================================================
     /** G input frames at once, V output vectors each (V * W / 2 phases): each
         coefficient vector is loaded once for the G frames and each input frame
         broadcast once for the V vectors. Every output vector is one running sum
@@ -790,5 +981,5 @@ namespace
 
 extern const VectorKernels table;
 const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,  softClip, interpolate,
-                              decimate,         biquadCascade,  colourFrames, W };
+                              decimate,         biquadCascade,  colourFrames, compress, W };
 } // namespace VK_NAMESPACE
