@@ -13,7 +13,10 @@ SimdLevel::Level probe() noexcept
 
     // __builtin_cpu_supports also checks that the operating system saves
     // the wider registers (XGETBV), so a level it grants is usable.
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+    // AVX-512 with VL: 128- and 256-bit operations get 32 registers too,
+    // which keeps the equaliser's memories out of the stack.
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx2") &&
+        __builtin_cpu_supports ("fma"))
         return SimdLevel::avx512;
 
     if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))

@@ -8,7 +8,7 @@
       channel), kept as the yardstick the vector paths are tested against;
     - sse2: the x86-64 baseline, two doubles per vector;
     - avx2: four doubles per vector, with fused multiply-add;
-    - avx512: eight doubles per vector.
+    - avx512: eight doubles per vector (AVX-512 F and VL).
 
     The vector paths agree with the reference to far better than 1e-9 but
     not bit for bit; within one level every kernel evaluates each sample by

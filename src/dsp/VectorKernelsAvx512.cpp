@@ -1,4 +1,4 @@
-// The VectorKernels table for AVX-512 (F); src/CMakeLists.txt compiles this
+// The VectorKernels table for AVX-512 (F and VL); src/CMakeLists.txt compiles this
 // file with the matching instruction-set flags. Only the dispatcher in
 // VectorKernels.cpp calls into it, after checking the processor.
 #include "dsp/VectorKernels.h"

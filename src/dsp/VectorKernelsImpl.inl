@@ -60,7 +60,7 @@ namespace
 #endif
     }
 
-    /** Whether any lane of a comparison's mask is set. */
+    /** Whether any lane of a comparison's mask (all ones or all zeros per lane) is set. */
     VK_ALWAYS bool anyLane (VI mask) noexcept
     {
 #if VK_BYTES == 64
@@ -230,6 +230,11 @@ namespace
             fma (z, fma (z, fma (z, fma (z, fma (z, splat (S6), splat (S5)), splat (S4)), splat (S3)), splat (S2)),
                  splat (S1));
         const VD sine = fma (r * z, sinPoly, r);
+
+        // Audio keeps |x| below pi/4 (the carrier's t and 2t for samples
+        // under about 390): the sine kernel alone, the same bits as below.
+        if (! anyLane (j != 0))
+            return sine;
 
         const VD cosPoly =
             fma (z, fma (z, fma (z, fma (z, fma (z, splat (C6), splat (C5)), splat (C4)), splat (C3)), splat (C2)),
