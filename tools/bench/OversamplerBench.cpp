@@ -2,8 +2,8 @@
 // blocks of 512 frames, up to the processing rate and back down, for both
 // filter families at x2 to x16. The "xRealtime" counter is seconds of audio
 // per second of computing, "ns_per_frame" the time per host frame. Each
-// case runs on the exact scalar path ("reference") and on the vector level
-// this processor has.
+// case runs on the exact scalar path ("reference") and on each vector level
+// up to the one this processor has.
 #include "dsp/MultiOverSampler.h"
 #include "dsp/SimdLevel.h"
 
@@ -53,7 +53,9 @@ void upAndDown (benchmark::State& state)
 } // namespace
 
 BENCHMARK (upAndDown)
-    ->ArgsProduct ({ { 0, 1 }, { 1, 2, 3, 4 }, { SimdLevel::reference, SimdLevel::avx512 } })
+    ->ArgsProduct ({ { 0, 1 },
+                     { 1, 2, 3, 4 },
+                     { SimdLevel::reference, SimdLevel::sse2, SimdLevel::avx2, SimdLevel::avx512 } })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 // second of stereo audio at 48 kHz, in blocks of 512 frames. The counter
 // "x_realtime" is seconds of audio processed per second of CPU time,
 // "ns_per_frame" the time per stereo frame. Each setup runs on the exact
-// scalar path ("reference") and on the vector level this processor has.
+// scalar path ("reference") and on each vector level up to the one this
+// processor has (a level it lacks runs as its best and says so).
 #include "dsp/CompStrip.h"
 #include "dsp/SimdLevel.h"
 
@@ -97,16 +98,13 @@ void processPairs (benchmark::State& state, Setup setup)
 } // namespace
 
 BENCHMARK_CAPTURE (processPairs, defaults, defaults)
-    ->Arg (SimdLevel::reference)
-    ->Arg (SimdLevel::avx512)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processPairs, compressorOn, compressorOn)
-    ->Arg (SimdLevel::reference)
-    ->Arg (SimdLevel::avx512)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processPairs, everythingOn, everythingOn)
-    ->Arg (SimdLevel::reference)
-    ->Arg (SimdLevel::avx512)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
