@@ -15,9 +15,10 @@
     the same instructions wherever it falls in a block, so any split of a
     signal into blocks still gives the same bits.
 
-    The level is one process-wide atomic read once per block. It starts at
-    the best level the processor supports; tests and benchmarks may lower it
-    (never raise it past what the processor has). */
+    The level is one process-wide atomic, read by each stage as it starts.
+    It starts at the best level the processor supports (or lower, capped by
+    the environment variable TORVIK_SIMD); tests and benchmarks may change
+    it between blocks, never past what the processor has. */
 namespace SimdLevel
 {
 enum Level : int
@@ -35,8 +36,8 @@ Level detected() noexcept;
 Level active() noexcept;
 
 /** Selects a level, limited to detected(); answers the level now active.
-    Meant for tests and benchmarks; blocks already running finish on the
-    old level. */
+    Meant for tests and benchmarks, between blocks: a block running
+    meanwhile may run some stages on either level. */
 Level setActive (Level level) noexcept;
 
 /** "reference", "sse2", "avx2" or "avx512". */

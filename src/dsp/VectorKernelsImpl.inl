@@ -3,14 +3,20 @@
 // 16, 32 or 64) and VK_FMA (1 where fused multiply-add exists) and is
 // compiled with the matching instruction-set flags.
 //
-// Everything here has internal linkage and uses only compiler builtins and
-// intrinsics (which never leave out-of-line copies), so no function compiled
-// for a wide instruction set can be picked by the linker for code that runs
-// on the baseline.
+// Everything here but the table has internal linkage and uses only compiler
+// builtins and intrinsics (which never leave out-of-line copies), so no
+// function compiled for a wide instruction set can be picked by the linker
+// for code that runs on the baseline.
 //
-// The maths follows the classic argument reductions (Cody and Waite) with
-// polynomials whose coefficients are those of the freely distributable
-// libm designs of the 1990s; each is commented with its range and error.
+// The maths follows the classic argument reductions (Cody and Waite). The
+// logarithm's reduction and series and the sine and cosine kernels take
+// their coefficients from fdlibm (e_log.c, k_sin.c, k_cos.c), whose notice
+// reads:
+//
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//   Developed at SunPro, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this software is freely
+//   granted, provided that this notice is preserved.
 
 #include <immintrin.h>
 
