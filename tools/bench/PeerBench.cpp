@@ -201,7 +201,7 @@ int main (int argc, char** argv)
         ok = ok && add ("TORVIK default strip", "VST3", bundle.getFullPathName(), {});
 
         // Peers: the stereo compressor at -20 dB (0.75 of its -50..-10 dB
-        // range) with its ratio knob (1:1 at 0, limiting at 1) at 0.75, and
+        // range) with its ratio knob (0 by default, "Lim" at 1) at 0.75, and
         // the parametric equaliser with five bell and shelf bands.
         ok = ok && add ("x42 darc stereo compressor", "LV2", "http://gareus.org/oss/lv2/darc#stereo",
                         { { "Threshold", "=0.75" }, { "Ratio", "=0.75" } });
