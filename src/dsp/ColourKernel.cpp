@@ -2,6 +2,7 @@
 
 #include "dsp/NoiseGenerator.h"
 #include "dsp/PairMath.h"
+#include "dsp/VectorKernels.h"
 
 #include <cmath>
 
@@ -15,8 +16,8 @@ double ColourKernel::evenCarrier (double x) noexcept
     return s2 == 0.0 ? 0.5 : std::sin (t) / s2;
 }
 
-void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settings& settings, StereoPair& dcTracker,
-                            StereoPair& noiseState, double& ramp) noexcept
+void ColourKernel::processReference (StereoPair* frames, uint32_t numFrames, const Settings& settings,
+                                     StereoPair& dcTracker, StereoPair& noiseState, double& ramp) noexcept
 {
     const double fs = settings.sampleRate;
     const double E = settings.even;
@@ -54,4 +55,35 @@ void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settin
     dcTracker = b;
     noiseState = u;
     ramp = G;
+}
+
+void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settings& settings, StereoPair& dcTracker,
+                            StereoPair& noiseState, double& ramp) noexcept
+{
+    const auto* kernels = VectorKernels::active();
+
+    if (kernels == nullptr)
+    {
+        processReference (frames, numFrames, settings, dcTracker, noiseState, ramp);
+        return;
+    }
+
+    // The carriers of a chunk in vectors, then the frame loop.
+    const double fs = settings.sampleRate;
+    const VectorKernels::ColourConstants constants { 1.0 / fs, 441.0 / fs, settings.even, settings.odd,
+                                                     settings.noise };
+
+    constexpr uint32_t chunk = 256;
+    alignas (64) StereoPair carriers[chunk];
+
+    for (uint32_t start = 0; start < numFrames; start += chunk)
+    {
+        const uint32_t n = numFrames - start < chunk ? numFrames - start : chunk;
+        auto* x = reinterpret_cast<double*> (frames + start);
+        auto* k = reinterpret_cast<double*> (carriers);
+
+        kernels->evenCarrier (x, k, 2 * n);
+        kernels->colourFrames (x, k, n, constants, reinterpret_cast<double*> (&dcTracker),
+                               reinterpret_cast<double*> (&noiseState), &ramp);
+    }
 }

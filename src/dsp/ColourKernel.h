@@ -40,6 +40,14 @@ struct ColourKernel
     static void process (StereoPair* frames, uint32_t numFrames, const Settings& settings, StereoPair& dcTracker,
                          StereoPair& noiseState, double& ramp) noexcept;
 
+    /** process() as the exact scalar evaluation (four library sines per
+        frame). process() uses it at SimdLevel::reference; elsewhere the
+        carriers of a whole chunk are computed in vectors first, and only the
+        tracker, the ramp and the noise run frame by frame. The noise
+        sequence is the same to the bit on every path. */
+    static void processReference (StereoPair* frames, uint32_t numFrames, const Settings& settings,
+                                  StereoPair& dcTracker, StereoPair& noiseState, double& ramp) noexcept;
+
     /** K = sin t / sin 2t, or 0.5 where sin 2t is exactly 0; t = x / 1000
         limited to -pi..pi. */
     static double evenCarrier (double x) noexcept;

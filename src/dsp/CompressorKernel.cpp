@@ -3,8 +3,10 @@
 #include "dsp/PairMath.h"
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
+#include "dsp/VectorKernels.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -82,8 +84,8 @@ double CompressorKernel::settlingTimeMs (double step, double sampleRate) noexcep
     return steps / sampleRate * 1000.0;
 }
 
-void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
-                                const Settings& settings, StereoPair* statePairs) noexcept
+void CompressorKernel::processReference (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
+                                         const Settings& settings, StereoPair* statePairs) noexcept
 {
     const double C = settings.detectorCoefficient;
     const double T = settings.threshold;
@@ -147,4 +149,67 @@ void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, u
         SharedPair::mergeMax (statePairs[StripState::inputPeak], highestInput);
         SharedPair::mergeMax (statePairs[StripState::outputPeak], highestOutput);
     }
+}
+
+namespace
+{
+/** The vector evaluation of CompressorKernel::processReference
+    (VectorKernels::compress) and the merge of its extremes into the shared
+    pairs. `sidechain` null: filter `work` by `filter` on the fly. */
+void processInVectors (const VectorKernels& kernels, StereoPair* work, const StereoPair* sidechain,
+                       const BiquadCoefficients* filter, StereoPair* filterState, uint32_t numFrames,
+                       const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
+{
+    VectorKernels::CompressorConstants constants;
+    constants.levels = { settings.threshold, settings.kneePower, settings.inverseKneePower };
+    constants.detectorCoefficient = settings.detectorCoefficient;
+    constants.attackFactor = settings.attackFactor;
+    constants.releaseFactor = settings.releaseFactor;
+    constants.ratio = settings.ratio;
+    constants.makeup = settings.makeup;
+    constants.mix = settings.mix;
+    constants.linked = settings.linked;
+
+    VectorKernels::CompressorState state;
+    std::memcpy (state.meanSquare, &statePairs[StripState::detectorMeanSquare], sizeof (state.meanSquare));
+    std::memcpy (state.envelope, &statePairs[StripState::envelope], sizeof (state.envelope));
+
+    double coefficients[5] = {};
+
+    if (filter != nullptr)
+    {
+        const double c[] = { filter->b0, filter->b1, filter->b2, filter->a1, filter->a2 };
+        std::memcpy (coefficients, c, sizeof (c));
+    }
+
+    kernels.compress (reinterpret_cast<double*> (work), reinterpret_cast<const double*> (sidechain), coefficients,
+                      reinterpret_cast<double*> (filterState), numFrames, constants, state);
+
+    std::memcpy (&statePairs[StripState::detectorMeanSquare], state.meanSquare, sizeof (state.meanSquare));
+    std::memcpy (&statePairs[StripState::envelope], state.envelope, sizeof (state.envelope));
+
+    if (numFrames > 0)
+    {
+        auto pair = [] (const double* lanes) { return StereoPair { lanes[0], lanes[1] }; };
+        SharedPair::mergeMin (statePairs[StripState::heldReduction], pair (state.lowestReduction));
+        SharedPair::mergeMax (statePairs[StripState::inputPeak], pair (state.highestInput));
+        SharedPair::mergeMax (statePairs[StripState::outputPeak], pair (state.highestOutput));
+    }
+}
+} // namespace
+
+void CompressorKernel::process (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
+                                const Settings& settings, StereoPair* statePairs) noexcept
+{
+    if (const auto* kernels = VectorKernels::active())
+        processInVectors (*kernels, work, sidechain, nullptr, nullptr, numFrames, settings, statePairs);
+    else
+        processReference (work, sidechain, numFrames, settings, statePairs);
+}
+
+void CompressorKernel::processFiltered (const VectorKernels& kernels, StereoPair* work, uint32_t numFrames,
+                                        const BiquadCoefficients& filter, StereoPair* filterState,
+                                        const Settings& settings, StereoPair* statePairs) noexcept
+{
+    processInVectors (kernels, work, nullptr, &filter, filterState, numFrames, settings, statePairs);
 }

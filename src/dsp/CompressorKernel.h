@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dsp/BiquadCoefficients.h"
 #include "dsp/StereoPair.h"
 
 #include <cstdint>
+
+struct VectorKernels;
 
 /** The strip's feed-forward compressor on stereo pairs, without the
     framework: plain parameter values in, block constants out, then one call
@@ -97,4 +100,21 @@ struct CompressorKernel
         the message thread meanwhile is never overwritten. */
     static void process (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames, const Settings& settings,
                          StereoPair* statePairs) noexcept;
+
+    /** process() as the exact scalar evaluation: every frame and channel
+        calls the library's sqrt, pow, tanh and log10 in turn. process()
+        uses it when SimdLevel::active() is SimdLevel::reference; otherwise
+        it runs the recursions frame by frame and the level and gain
+        computations over the block with VectorKernels, which agrees with
+        this to far better than 1e-9. */
+    static void processReference (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
+                                  const Settings& settings, StereoPair* statePairs) noexcept;
+
+    /** The vector path with its side chain made on the fly: the same as
+        copying `work`, filtering the copy by `filter` (processBiquad, with
+        `filterState`) and calling process() at the level of `kernels`,
+        without the copy. */
+    static void processFiltered (const VectorKernels& kernels, StereoPair* work, uint32_t numFrames,
+                                 const BiquadCoefficients& filter, StereoPair* filterState, const Settings& settings,
+                                 StereoPair* statePairs) noexcept;
 };

@@ -1,6 +1,7 @@
 #include "dsp/FirDownsampler.h"
 
 #include "dsp/PairDot.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,11 @@ void FirDownsampler::prepare (const std::vector<double>& taps, int newFactor)
 {
     factor = std::max (newFactor, 1);
     reversedTaps.assign (taps.rbegin(), taps.rend());
+    duplicatedTaps.resize (reversedTaps.size() * 2);
+
+    for (size_t i = 0; i < reversedTaps.size(); ++i)
+        duplicatedTaps[2 * i] = duplicatedTaps[2 * i + 1] = reversedTaps[i];
+
     work.setSize (0);
     work.ensureCapacity ((uint32_t) reversedTaps.size() + reservedFrames);
     reset();
@@ -55,8 +61,12 @@ uint32_t FirDownsampler::process (const StereoPair* in, uint32_t n, StereoPair* 
 
     // Output frame k is the window of numTaps input frames ending at input
     // frame firstKept + k * f, which starts at that index in the work buffer.
-    for (uint32_t k = 0; k < count; ++k)
-        out[k] = Pairs::dot (reversedTaps.data(), w + firstKept + k * f, numTaps);
+    if (const auto* kernels = VectorKernels::active())
+        kernels->decimate (duplicatedTaps.data(), numTaps, reinterpret_cast<const double*> (w), firstKept, f, count,
+                           reinterpret_cast<double*> (out));
+    else
+        for (uint32_t k = 0; k < count; ++k)
+            out[k] = Pairs::dot (reversedTaps.data(), w + firstKept + k * f, numTaps);
 
     std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
     return count;

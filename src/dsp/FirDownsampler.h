@@ -27,7 +27,9 @@ public:
     void reset() noexcept;
 
     /** Writes one frame per kept input frame to out (at most n / factor + 1)
-        and answers how many. out may not overlap in. */
+        and answers how many. out may not overlap in. Runs in vectors
+        (VectorKernels) unless SimdLevel::active() is the reference, which
+        sums with Pairs::dot. */
     uint32_t process (const StereoPair* in, uint32_t n, StereoPair* out);
 
     /** How many frames process() writes for a block of n frames now. */
@@ -39,6 +41,7 @@ private:
     int factor = 1;
     uint32_t phase = 0; // input frames since the last kept one, modulo factor
     std::vector<double> reversedTaps;
+    std::vector<double> duplicatedTaps; // each reversed tap twice, for VectorKernels::decimate
 
     // The last (taps - 1) input frames, followed by the current block.
     PairBuffer work;

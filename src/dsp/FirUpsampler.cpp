@@ -1,6 +1,7 @@
 #include "dsp/FirUpsampler.h"
 
 #include "dsp/PairDot.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,15 @@ void FirUpsampler::prepare (const std::vector<double>& taps, int newFactor)
                 phase[tapsPerPhase - 1 - j] = (double) factor * taps[k];
         }
     }
+
+    interleaved.assign ((size_t) factor * tapsPerPhase * 2, 0.0);
+
+    for (uint32_t r = 0; r < (uint32_t) factor; ++r)
+        for (uint32_t j = 0; j < tapsPerPhase; ++j)
+        {
+            const auto at = ((size_t) j * (uint32_t) factor + r) * 2;
+            interleaved[at] = interleaved[at + 1] = phases[(size_t) r * tapsPerPhase + j];
+        }
 
     work.setSize (0);
     work.ensureCapacity (tapsPerPhase + reservedFrames);
@@ -51,6 +61,14 @@ void FirUpsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
     work.setSize (history + n);
     auto* w = work.getData();
     std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * n);
+
+    if (const auto* kernels = VectorKernels::activeFitting ((uint32_t) factor))
+    {
+        kernels->interpolate (interleaved.data(), tapsPerPhase, (uint32_t) factor, reinterpret_cast<const double*> (w),
+                              n, reinterpret_cast<double*> (out));
+        std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
+        return;
+    }
 
     for (uint32_t i = 0; i < n; ++i)
     {

@@ -27,7 +27,9 @@ public:
     /** Forgets the input history (silence before the next block). */
     void reset() noexcept;
 
-    /** Writes n * factor frames to out, which must not overlap in. */
+    /** Writes n * factor frames to out, which must not overlap in. Runs in
+        vectors (VectorKernels) unless SimdLevel::active() is the reference,
+        which sums each phase with Pairs::dot. */
     void process (const StereoPair* in, uint32_t n, StereoPair* out);
 
     int getFactor() const noexcept { return factor; }
@@ -42,6 +44,10 @@ private:
     // Phase r at [r * tapsPerPhase, (r + 1) * tapsPerPhase): factor * h[r + j * factor]
     // in reverse order (oldest input first), zero-padded to tapsPerPhase.
     std::vector<double> phases;
+
+    // The same taps for VectorKernels::interpolate: tap j of phase r at
+    // [(j * factor + r) * 2] and [+ 1], once per channel.
+    std::vector<double> interleaved;
 
     // The last tapsPerPhase - 1 input frames, followed by the current block.
     PairBuffer work;

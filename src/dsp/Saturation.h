@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/StereoPair.h"
+#include "dsp/VectorKernels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,9 +11,8 @@
     exceeds +-1/k (+-0.1 at s = 1, +-0.4 at s = 0.5, +-10 at s = 0.1). */
 namespace Saturation
 {
-/** Saturates `frames` in place; a strength of 0 leaves them untouched
-    (and keeps the division away from k = 0). */
-inline void process (StereoPair* frames, uint32_t numFrames, double strength) noexcept
+/** The exact scalar evaluation, one library tanh per sample and channel. */
+inline void processReference (StereoPair* frames, uint32_t numFrames, double strength) noexcept
 {
     if (strength == 0.0)
         return;
@@ -24,5 +24,23 @@ inline void process (StereoPair* frames, uint32_t numFrames, double strength) no
         const StereoPair x = frames[i];
         frames[i] = Pairs::make (std::tanh (k * x[0]) / k, std::tanh (k * x[1]) / k);
     }
+}
+
+/** Saturates `frames` in place; a strength of 0 leaves them untouched
+    (and keeps the division away from k = 0). Uses the vector kernels of
+    SimdLevel::active(), or processReference at the reference level. */
+inline void process (StereoPair* frames, uint32_t numFrames, double strength) noexcept
+{
+    if (strength == 0.0)
+        return;
+
+    if (const auto* kernels = VectorKernels::active())
+    {
+        auto* lanes = reinterpret_cast<double*> (frames);
+        kernels->softClip (lanes, lanes, 2 * numFrames, 10.0 * strength * strength);
+        return;
+    }
+
+    processReference (frames, numFrames, strength);
 }
 } // namespace Saturation

@@ -4,6 +4,7 @@
 #include "dsp/MidSide.h"
 #include "dsp/Saturation.h"
 #include "dsp/StripState.h"
+#include "dsp/VectorKernels.h"
 
 #include <cstring>
 
@@ -45,6 +46,14 @@ void StripKernel::runCompressorStage (StereoPair* work, uint32_t numFrames, Pair
     if (! settings.compressorOn)
         return;
 
+    if (const auto* kernels = VectorKernels::active())
+    {
+        CompressorKernel::processFiltered (*kernels, work, numFrames, settings.bands[sidechainBand],
+                                           state.bandPairs[sidechainBand], settings.compressor, state.statePairs);
+        Saturation::process (work, numFrames, settings.compressorSaturation);
+        return;
+    }
+
     sidechain.setSize (numFrames);
 
     if (numFrames > 0)
@@ -58,7 +67,27 @@ void StripKernel::runCompressorStage (StereoPair* work, uint32_t numFrames, Pair
 void StripKernel::runEqualiserStage (StereoPair* work, uint32_t numFrames, const Settings& settings,
                                      const State& state) noexcept
 {
-    if (settings.equaliserOn)
+    if (const auto* kernels = VectorKernels::active(); kernels != nullptr && settings.equaliserOn)
+    {
+        // All five bands in one pass over the block: each band's recursion
+        // waits on its own previous output, so running them side by side
+        // lets the processor overlap them.
+        constexpr int first = highPassBand, count = numBands - highPassBand;
+        double coefficients[5 * count];
+        double* states[count];
+
+        for (int b = 0; b < count; ++b)
+        {
+            const auto& c = settings.bands[first + b];
+            const double values[] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+            std::memcpy (coefficients + 5 * b, values, sizeof (values));
+            states[b] = reinterpret_cast<double*> (state.bandPairs[first + b]);
+        }
+
+        kernels->biquadCascade (reinterpret_cast<double*> (work), numFrames, settings.equaliserGain, coefficients,
+                                states, (uint32_t) count);
+    }
+    else if (settings.equaliserOn)
     {
         const double gain = settings.equaliserGain;
 

@@ -78,7 +78,9 @@ struct StripKernel
                                 const State& state) noexcept;
 
     /** Side-chain copy and filter, compressor, compressor saturation; nothing
-        at all when the compressor is off. May allocate: grows `sidechain`. */
+        at all when the compressor is off. May allocate on the reference
+        path (SimdLevel): grows `sidechain`; the vector paths filter the side
+        chain on the fly and leave it alone. */
     static void runCompressorStage (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
                                     const Settings& settings, const State& state);
 

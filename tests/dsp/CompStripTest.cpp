@@ -126,10 +126,14 @@ TEST (CompStrip, DefaultsAreHighPassPlusOddTermPlusNoise)
     processBiquad (expected.getData(), 4096, hp, filterState);
     FadeIn::process (expected.getData(), 4096, fade, rate);
 
+    // The strip's vector equaliser sums with fused multiply-add where the
+    // processor has it; the 20 Hz high pass's slow recursion carries that
+    // change of rounding up to about 1e-12, so the pieces agree to 1e-10
+    // rather than to the bit.
     for (uint32_t n = 0; n < 4096; ++n)
     {
-        ASSERT_NEAR (output[n][0], expected[n][0], 1e-12) << n;
-        ASSERT_NEAR (output[n][1], expected[n][1], 1e-12) << n;
+        ASSERT_NEAR (output[n][0], expected[n][0], 1e-10) << n;
+        ASSERT_NEAR (output[n][1], expected[n][1], 1e-10) << n;
     }
 
     // The 10 ms fade-in starts at silence and is over after rate / 100 frames.

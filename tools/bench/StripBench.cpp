@@ -1,7 +1,11 @@
 // Time of the channel strip's block routine (CompStrip::processPairs) per
 // second of stereo audio at 48 kHz, in blocks of 512 frames. The counter
-// "x_realtime" is seconds of audio processed per second of CPU time.
+// "x_realtime" is seconds of audio processed per second of CPU time,
+// "ns_per_frame" the time per stereo frame. Each setup runs on the exact
+// scalar path ("reference") and on each vector level up to the one this
+// processor has (a level it lacks runs as its best and says so).
 #include "dsp/CompStrip.h"
+#include "dsp/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -63,6 +67,8 @@ void configure (CompStrip& strip, Setup setup)
 
 void processPairs (benchmark::State& state, Setup setup)
 {
+    const auto level = SimdLevel::setActive ((SimdLevel::Level) state.range (0));
+    state.SetLabel (SimdLevel::name (level));
     const juce::ScopedJuceInitialiser_GUI juce;
     CompStrip strip;
     strip.rateChanged (rate, rate);
@@ -85,11 +91,20 @@ void processPairs (benchmark::State& state, Setup setup)
     }
 
     state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter ((double) state.iterations() * (double) (input.getSize() / blockSize * blockSize) * 1.0e-9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processPairs, defaults, defaults)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processPairs, compressorOn, compressorOn)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processPairs, everythingOn, everythingOn)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processPairs, defaults, defaults)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processPairs, compressorOn, compressorOn)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processPairs, everythingOn, everythingOn)
+    ->DenseRange (SimdLevel::reference, SimdLevel::avx512)
+    ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

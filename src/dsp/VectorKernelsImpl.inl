@@ -1,0 +1,996 @@
+// The body of one VectorKernels table. Each VectorKernels<Isa>.cpp defines
+// VK_NAMESPACE (the table's own namespace), VK_BYTES (vector width in bytes:
+// 16, 32 or 64) and VK_FMA (1 where fused multiply-add exists) and is
+// compiled with the matching instruction-set flags.
+//
+// Everything here but the table has internal linkage and uses only compiler
+// builtins and intrinsics (which never leave out-of-line copies), so no
+// function compiled for a wide instruction set can be picked by the linker
+// for code that runs on the baseline.
+//
+// The maths follows the classic argument reductions (Cody and Waite). The
+// logarithm's reduction and series and the sine and cosine kernels take
+// their coefficients from fdlibm (e_log.c, k_sin.c, k_cos.c), whose notice
+// reads:
+//
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//   Developed at SunPro, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this software is freely
+//   granted, provided that this notice is preserved.
+
+#include <immintrin.h>
+
+namespace VK_NAMESPACE
+{
+namespace
+{
+    typedef double VD __attribute__ ((vector_size (VK_BYTES)));
+    typedef long long VI __attribute__ ((vector_size (VK_BYTES)));
+    // The same vector at any 8-byte boundary: stereo frames are 16-byte aligned
+    // and windows start at any frame.
+    typedef double VDu __attribute__ ((vector_size (VK_BYTES), aligned (8)));
+
+    constexpr int W = VK_BYTES / 8; // doubles per vector
+
+#define VK_ALWAYS inline __attribute__ ((always_inline))
+
+    VK_ALWAYS VD splat (double x) noexcept { return VD {} + x; }
+    VK_ALWAYS VD load (const double* p) noexcept { return *reinterpret_cast<const VDu*> (p); }
+    VK_ALWAYS void store (double* p, VD v) noexcept { *reinterpret_cast<VDu*> (p) = v; }
+
+    VK_ALWAYS VD vmin (VD a, VD b) noexcept { return b < a ? b : a; }
+    VK_ALWAYS VD vmax (VD a, VD b) noexcept { return a < b ? b : a; }
+
+    /** a * b + c, fused where the processor has it. */
+    VK_ALWAYS VD fma (VD a, VD b, VD c) noexcept
+    {
+#if VK_FMA && VK_BYTES == 64
+        return _mm512_fmadd_pd (a, b, c);
+#elif VK_FMA && VK_BYTES == 32
+        return _mm256_fmadd_pd (a, b, c);
+#else
+        return a * b + c;
+#endif
+    }
+
+    VK_ALWAYS VD vsqrt (VD a) noexcept
+    {
+#if VK_BYTES == 64
+        // The builtin itself: the intrinsic's undefined pass-through operand
+        // trips GCC 12's uninitialised-value warning.
+        return __builtin_ia32_sqrtpd512_mask (a, a, -1, _MM_FROUND_CUR_DIRECTION);
+#elif VK_BYTES == 32
+        return _mm256_sqrt_pd (a);
+#else
+        return _mm_sqrt_pd (a);
+#endif
+    }
+
+    /** Whether any lane of a comparison's mask (all ones or all zeros per lane) is set. */
+    VK_ALWAYS bool anyLane (VI mask) noexcept
+    {
+#if VK_BYTES == 64
+        return _mm512_test_epi64_mask ((__m512i) mask, (__m512i) mask) != 0;
+#elif VK_BYTES == 32
+        return _mm256_movemask_pd ((__m256d) mask) != 0;
+#else
+        return _mm_movemask_pd ((__m128d) mask) != 0;
+#endif
+    }
+
+    /** One stereo frame (two doubles) repeated across the vector: one load
+        that broadcasts 128 bits. */
+    VK_ALWAYS VD broadcastFrame (const double* p) noexcept
+    {
+#if VK_BYTES == 64
+        // The builtin with a defined pass-through operand: the intrinsic's
+        // undefined one trips GCC 12's uninitialised-value warning.
+        return (VD) __builtin_ia32_broadcastf32x4_512 ((__v4sf) _mm_loadu_pd (p), (__v16sf) _mm512_setzero_ps(),
+                                                       (__mmask16) -1);
+#elif VK_BYTES == 32
+        return _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (p));
+#else
+        return _mm_loadu_pd (p);
+#endif
+    }
+
+    /** Adds the vector's frames (pairs of lanes) into one frame, written to out. */
+    VK_ALWAYS void sumFrames (VD v, double* out) noexcept
+    {
+        double lanes[W];
+        store (lanes, v);
+        double right = lanes[0], left = lanes[1];
+
+        for (int i = 2; i < W; i += 2)
+        {
+            right += lanes[i];
+            left += lanes[i + 1];
+        }
+
+        out[0] = right;
+        out[1] = left;
+    }
+
+    // 1.5 * 2^52: adding it rounds a double below 2^51 in magnitude to an
+    // integer, found in the low bits of the sum.
+    constexpr double shifter = 6755399441055744.0;
+
+    VK_ALWAYS VD roundToInteger (VD x) noexcept { return (x + shifter) - shifter; }
+
+    /** e^x for x in -708..709 (clamped there): x = k ln2 + r, |r| <= ln2 / 2,
+        e^r by its Taylor series to r^13 (truncation below 1e-17); within about
+        1 ulp. */
+    VK_ALWAYS VD vexp (VD x) noexcept
+    {
+        constexpr double log2e = 1.44269504088896338700e+00;
+        constexpr double ln2Hi = 6.93147180369123816490e-01; // ln 2 with 21 zero low bits
+        constexpr double ln2Lo = 1.90821492927058770002e-10;
+
+        x = vmin (vmax (x, splat (-708.0)), splat (709.0));
+        const VD shifted = x * log2e + shifter;
+        const VI k = (VI) shifted - (VI) splat (shifter);
+        const VD kd = shifted - shifter;
+        VD r = x - kd * ln2Hi;
+        r = r - kd * ln2Lo;
+
+        VD p = splat (1.0 / 6227020800.0);
+        p = fma (p, r, splat (1.0 / 479001600.0));
+        p = fma (p, r, splat (1.0 / 39916800.0));
+        p = fma (p, r, splat (1.0 / 3628800.0));
+        p = fma (p, r, splat (1.0 / 362880.0));
+        p = fma (p, r, splat (1.0 / 40320.0));
+        p = fma (p, r, splat (1.0 / 5040.0));
+        p = fma (p, r, splat (1.0 / 720.0));
+        p = fma (p, r, splat (1.0 / 120.0));
+        p = fma (p, r, splat (1.0 / 24.0));
+        p = fma (p, r, splat (1.0 / 6.0));
+        p = fma (p, r, splat (0.5));
+        p = fma (p * r, r, r) + 1.0; // 1 + r + r^2 (...), the small part added last
+
+        return p * (VD) ((k + 1023) << 52);
+    }
+
+    /** ln x for positive normal x (smaller values are raised to the smallest
+        normal): x = 2^k (1 + f) with sqrt(2)/2 < 1 + f < sqrt(2), then
+        ln (1 + f) = 2 atanh (f / (2 + f)) by a minimax series in s^2; within
+        1 ulp. */
+    VK_ALWAYS VD vlog (VD x) noexcept
+    {
+        constexpr double ln2Hi = 6.93147180369123816490e-01;
+        constexpr double ln2Lo = 1.90821492927058770002e-10;
+        constexpr double Lg1 = 6.666666666666735130e-01, Lg2 = 3.999999999940941908e-01, Lg3 = 2.857142874366239149e-01,
+                         Lg4 = 2.222219843214978396e-01, Lg5 = 1.818357216161805012e-01, Lg6 = 1.531383769920937332e-01,
+                         Lg7 = 1.479819860511658591e-01;
+        constexpr double smallestNormal = 2.2250738585072014e-308;
+        constexpr double sqrt2 = 1.41421356237309504880;
+
+        x = vmax (x, splat (smallestNormal));
+        const VI bits = (VI) x;
+        VI e = (bits >> 52) - 1023;
+        VD m = (VD) ((bits & 0x000FFFFFFFFFFFFFLL) | 0x3FF0000000000000LL);
+        const VI high = m > sqrt2;
+        m = high ? m * 0.5 : m;
+        e = e - high; // the mask is -1 where true
+
+        const VD k = (VD) (e + (VI) splat (shifter)) - shifter;
+        const VD f = m - 1.0;
+        const VD s = f / (2.0 + f);
+        const VD z = s * s;
+        const VD w = z * z;
+        const VD t1 = w * fma (w, fma (w, splat (Lg6), splat (Lg4)), splat (Lg2));
+        const VD t2 = z * fma (w, fma (w, fma (w, splat (Lg7), splat (Lg5)), splat (Lg3)), splat (Lg1));
+        const VD R = t2 + t1;
+        const VD hfsq = 0.5 * f * f;
+        return k * ln2Hi - ((hfsq - (s * (hfsq + R) + k * ln2Lo)) - f);
+    }
+
+    /** tanh z / z for 0 <= z <= 0.1 by its Taylor series to z^14 (the first
+        term left out is below 1e-19). */
+    VK_ALWAYS VD tanhOverArgument (VD z) noexcept
+    {
+        const VD z2 = z * z;
+        VD p = splat (-929569.0 / 638512875.0);
+        p = fma (p, z2, splat (21844.0 / 6081075.0));
+        p = fma (p, z2, splat (-1382.0 / 155925.0));
+        p = fma (p, z2, splat (62.0 / 2835.0));
+        p = fma (p, z2, splat (-17.0 / 315.0));
+        p = fma (p, z2, splat (2.0 / 15.0));
+        p = fma (p, z2, splat (-1.0 / 3.0));
+        return fma (p, z2, splat (1.0));
+    }
+
+    /** tanh y for any y: the series below 0.1, else (1 - e^-2|y|) / (1 + e^-2|y|)
+        with the sign of y (1 once e^-2|y| no longer shows next to 1). */
+    VK_ALWAYS VD vtanh (VD y) noexcept
+    {
+        const VD a = vmax (y, -y);
+        const VD series = y * tanhOverArgument (vmin (a, splat (0.1)));
+        const VD w = vexp (-2.0 * vmin (a, splat (40.0)));
+        const VD magnitude = (1.0 - w) / (1.0 + w);
+        const VD large = y < 0.0 ? -magnitude : magnitude;
+        return a < 0.1 ? series : large;
+    }
+
+    /** sin x for |x| <= 2 pi + 1: x = j pi/2 + r, |r| <= pi/4, then the sine or
+        cosine kernel of r by j; within about 1 ulp. */
+    VK_ALWAYS VD vsin (VD x) noexcept
+    {
+        constexpr double invPio2 = 6.36619772367581382433e-01;
+        constexpr double pio2Hi = 1.57079632673412561417e+00; // pi/2, 33 bits
+        constexpr double pio2Lo = 6.07710050650619224932e-11; // pi/2 - pio2Hi
+        constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                         S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                         S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+        constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                         C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                         C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+
+        const VD shifted = x * invPio2 + shifter;
+        const VI j = (VI) shifted - (VI) splat (shifter);
+        const VD jd = shifted - shifter;
+        VD r = x - jd * pio2Hi;
+        r = r - jd * pio2Lo;
+
+        const VD z = r * r;
+        const VD sinPoly =
+            fma (z, fma (z, fma (z, fma (z, fma (z, splat (S6), splat (S5)), splat (S4)), splat (S3)), splat (S2)),
+                 splat (S1));
+        const VD sine = fma (r * z, sinPoly, r);
+
+        // Audio keeps |x| below pi/4 (the carrier's t and 2t for samples
+        // under about 390): the sine kernel alone, the same bits as below.
+        if (! anyLane (j != 0))
+            return sine;
+
+        const VD cosPoly =
+            fma (z, fma (z, fma (z, fma (z, fma (z, splat (C6), splat (C5)), splat (C4)), splat (C3)), splat (C2)),
+                 splat (C1));
+        const VD hz = 0.5 * z;
+        const VD one = splat (1.0);
+        const VD cw = one - hz;
+        const VD cosine = cw + (((one - cw) - hz) + z * z * cosPoly);
+
+        const VD value = (j & 1) != 0 ? cosine : sine;
+        return (j & 2) != 0 ? -value : value;
+    }
+
+    /** Runs `f` over count values in whole vectors; the last, partial vector is
+        padded with `pad` in a local copy, so each value meets the same
+        instructions wherever it lies. */
+    template <typename Function>
+    VK_ALWAYS void forEachVector (const double* in, double* out, uint32_t count, double pad, Function&& f) noexcept
+    {
+        uint32_t i = 0;
+
+        for (; i + W <= count; i += W)
+            store (out + i, f (load (in + i)));
+
+        if (i < count)
+        {
+            double tail[W];
+
+            for (int l = 0; l < W; ++l)
+                tail[l] = i + (uint32_t) l < count ? in[i + (uint32_t) l] : pad;
+
+            store (tail, f (load (tail)));
+
+            for (uint32_t l = 0; i + l < count; ++l)
+                out[i + l] = tail[l];
+        }
+    }
+
+    //==============================================================================
+    void compressorLevels (const double* meanSquare, double* levelDb, uint32_t count,
+                           const VectorKernels::LevelConstants& c) noexcept
+    {
+        const VD inverseT = splat (1.0 / c.threshold);
+        const VD P = splat (c.kneePower);
+        const VD inverseP = splat (c.inverseKneePower);
+        constexpr double decibelsPerNeper = 8.68588963806503655302;    // 20 / ln 10
+        constexpr double lnSmallestNormal = -708.39641853226410622;    // ln 2^-1022
+        constexpr double lnSmallestSubnormal = -744.44007192138126231; // ln 2^-1074
+        const bool flushing = (_mm_getcsr() & 0x8000) != 0;            // MXCSR flush-to-zero
+
+        // With a = P ln O (O^P = e^a), the knee term tanh (O^P)^(1/P) is
+        //   1 where a > 3 (tanh is 1 to the last bit),
+        //   O where ln DBL_MIN <= a < -40 (tanh z is z to the last bit),
+        //   what the floating-point mode makes of an underflowed O^P where
+        //   a < ln DBL_MIN: 0 when subnormal results are flushed (as around
+        //   every block of the plug-in), else a subnormal with fewer bits.
+        // Only the band in between needs tanh itself. The bounds in terms of O
+        // let a vector whose lanes all lie outside that band skip it: the usual
+        // case, since the band spans a few dB around the threshold.
+        const double aboveO = __builtin_exp (3.0 / c.kneePower);
+        const double belowO = __builtin_exp (-40.0 / c.kneePower);
+        const double underflowO = __builtin_exp (lnSmallestNormal / c.kneePower);
+        const VD aboveKnee = splat (aboveO), belowKnee = splat (belowO), underflow = splat (underflowO);
+
+        // The same bounds on the mean square m = (O T)^2, so that a vector
+        // wholly above the knee (Y = (O + 1) - 1, which is O to within an ulp
+        // of 1) or wholly below it (Y = (O + 1) - O, which is 1 to within an
+        // ulp) needs neither the square root nor the knee.
+        auto squared = [&c] (double o) { return (o * c.threshold) * (o * c.threshold); };
+        const VD aboveSquare = splat (squared (aboveO)), belowSquare = splat (squared (belowO)),
+                 underflowSquare = splat (squared (underflowO));
+        const VD lnThreshold = splat (__builtin_log (c.threshold));
+
+        forEachVector (meanSquare, levelDb, count, 0.0,
+                       [&] (VD m)
+                       {
+                           m = vmax (VD {}, m);
+
+                           // Each lane's result depends on its own class only, whichever
+                           // way its vector goes: block boundaries must not matter.
+                           const VI aboveSquareLane = m > aboveSquare;
+                           const VI belowSquareLane = (m < belowSquare) & (m >= underflowSquare);
+                           auto aboveLevel = [&] { return (0.5 * vlog (m) - lnThreshold) * decibelsPerNeper; };
+
+                           if (! anyLane (~aboveSquareLane))
+                               return aboveLevel();
+
+                           if (! anyLane (~belowSquareLane))
+                               return VD {};
+
+                           const VD O = vsqrt (m) * inverseT; // within an ulp of / T
+                           const VI above = O > aboveKnee;
+                           const VI below = O < belowKnee;
+                           const VI underflowed = O < underflow;
+                           VD knee = above ? splat (1.0) : (underflowed ? VD {} : O);
+
+                           if (anyLane (~(above | below)) || (! flushing && anyLane (underflowed)))
+                           {
+                               const VD a = vmin (vmax (P * vlog (O), splat (-800.0)), splat (800.0));
+                               const VD ac = vmin (vmax (a, splat (-40.0)), splat (3.0));
+                               const VD z = vexp (ac);
+
+                               // ln tanh z: from tanh z / z near 0 (where 1 - e^-2z would
+                               // cancel), else from the exponential form.
+                               const VD nearZero = ac + vlog (tanhOverArgument (vmin (z, splat (0.1))));
+                               const VD w = vexp (-2.0 * z);
+                               const VD elsewhere = vlog ((1.0 - w) / (1.0 + w));
+                               const VD inBand = vexp ((z < 0.1 ? nearZero : elsewhere) * inverseP);
+                               knee = (above | below) ? knee : inBand;
+
+                               if (! flushing)
+                               {
+                                   const VD units = roundToInteger (vexp (a - lnSmallestSubnormal));
+                                   const VD subnormal =
+                                       units == 0.0 ? VD {} : vexp ((vlog (units) + lnSmallestSubnormal) * inverseP);
+                                   knee = underflowed ? subnormal : knee;
+                               }
+                           }
+
+                           const VD level = vlog ((O + 1.0) - knee) * decibelsPerNeper;
+                           return aboveSquareLane ? aboveLevel() : (belowSquareLane ? VD {} : level);
+                       });
+    }
+
+    void decibelsToGain (const double* decibels, double* gain, uint32_t count) noexcept
+    {
+        constexpr double nepersPerDecibel = 0.11512925464970228420; // ln 10 / 20
+        forEachVector (decibels, gain, count, 0.0, [] (VD q) { return vexp (q * nepersPerDecibel); });
+    }
+
+    void evenCarrier (const double* x, double* carrier, uint32_t count) noexcept
+    {
+        constexpr double pi = 3.141592653589793;
+
+        forEachVector (x, carrier, count, 0.0,
+                       [] (VD v)
+                       {
+                           const VD t = vmin (vmax (0.001 * v, splat (-pi)), splat (pi));
+                           const VD s2 = vsin (2.0 * t);
+                           const VD s1 = vsin (t);
+                           return s2 == 0.0 ? splat (0.5) : s1 / s2;
+                       });
+    }
+
+    void softClip (const double* x, double* out, uint32_t count, double k) noexcept
+    {
+        const VD K = splat (k);
+        forEachVector (x, out, count, 0.0, [&] (VD v) { return vtanh (K * v) / K; });
+    }
+
+    //==============================================================================
+    typedef double Pair __attribute__ ((vector_size (16)));
+
+    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
+    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+
+    /** The noise generator's step, NoiseGenerator::step to the bit. */
+    VK_ALWAYS Pair noiseStep (Pair u) noexcept
+    {
+        const Pair y = (u + (u + 19.0) * (u + 19.0)) / 2.0;
+#if VK_BYTES >= 32
+        return y - _mm_round_pd (y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+#else
+        // Without a rounding instruction: a conversion to a 64-bit integer
+        // truncates the same way for |y| < 2^52, where the state stays.
+        Pair t;
+
+        for (int l = 0; l < 2; ++l)
+            t[l] = y[l] < 4503599627370496.0 && y[l] > -4503599627370496.0 ? (double) (long long) y[l]
+                                                                           : __builtin_trunc (y[l]);
+
+        return y - t;
+#endif
+    }
+
+    void colourFrames (double* frames, const double* carriers, uint32_t numFrames,
+                       const VectorKernels::ColourConstants& constants, double* tracker, double* noise,
+                       double* ramp) noexcept
+    {
+        const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
+        const double E = constants.even, D = constants.odd, N = constants.noise;
+        Pair b = *reinterpret_cast<const Pair*> (tracker);
+        Pair u = *reinterpret_cast<const Pair*> (noise);
+        double G = *ramp;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
+
+        for (uint32_t i = 0; i < numFrames; ++i)
+        {
+            const Pair x = *reinterpret_cast<const Pair*> (frames + 2 * i);
+            const Pair K = *reinterpret_cast<const Pair*> (carriers + 2 * i);
+
+            G = (1.0 - rampStep) * G + rampStep;
+            b = trackerStep * K + (1.0 - trackerStep) * b;
+
+            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
+            const Pair scaled = 0.001 * x;
+            const Pair odd = scaled * scaled * scaled * 100000.0 * D;
+
+            u = noiseStep (u);
+            const Pair n = u * N;
+
+            *reinterpret_cast<Pair*> (frames + 2 * i) = x + even + odd + n;
+        }
+
+        *reinterpret_cast<Pair*> (tracker) = b;
+        *reinterpret_cast<Pair*> (noise) = u;
+        *ramp = G;
+    }
+
+    VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
+    VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
+
+    /** N biquads in turn over the block, with coefficients and memories
+        in registers (N is known when compiling, so the band loop unrolls). */
+    template <uint32_t N>
+    void cascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                  double* const* states) noexcept
+    {
+        Pair b0[N + 1], b1[N + 1], b2[N + 1], a1[N + 1], a2[N + 1];
+        Pair x1[N + 1], x2[N + 1], y1[N + 1], y2[N + 1];
+
+#pragma GCC unroll 8
+        for (uint32_t b = 0; b < N; ++b)
+        {
+            const double* c = coefficients + 5 * b;
+            b0[b] = Pair {} + c[0];
+            b1[b] = Pair {} + c[1];
+            b2[b] = Pair {} + c[2];
+            a1[b] = Pair {} + c[3];
+            a2[b] = Pair {} + c[4];
+            x1[b] = loadPair (states[b]);
+            x2[b] = loadPair (states[b] + 2);
+            y1[b] = loadPair (states[b] + 4);
+            y2[b] = loadPair (states[b] + 6);
+        }
+
+        for (uint32_t i = 0; i < numFrames; ++i)
+        {
+            Pair x = loadPair (frames + 2 * i) * gain;
+
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+#if VK_FMA
+                const Pair partial =
+                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
+                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+#else
+                // processBiquad's own order of operations: the same bits.
+                const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
+#endif
+                x2[b] = x1[b];
+                x1[b] = x;
+                y2[b] = y1[b];
+                y1[b] = y;
+                x = y;
+            }
+
+            storePair (frames + 2 * i, x);
+        }
+
+#pragma GCC unroll 8
+        for (uint32_t b = 0; b < N; ++b)
+        {
+            storePair (states[b], x1[b]);
+            storePair (states[b] + 2, x2[b]);
+            storePair (states[b] + 4, y1[b]);
+            storePair (states[b] + 6, y2[b]);
+        }
+    }
+
+    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                        double* const* states, uint32_t count) noexcept
+    {
+        // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the bit:
+        // in exact arithmetic it passes the signal unchanged, and evaluated
+        // it only adds rounding noise near 1e-16. Such bands are left out of
+        // the cascade; each only takes the last two values of the signal
+        // that reaches it as its memory (input and output alike), so it is
+        // right the moment its gain moves.
+        constexpr uint32_t maximumBands = 8;
+        count = count < maximumBands ? count : maximumBands;
+        double activeCoefficients[5 * maximumBands];
+        double* activeStates[maximumBands];
+        uint32_t activeBefore[maximumBands]; // per band: active bands ahead of it
+        bool identity[maximumBands];
+        uint32_t active = 0;
+
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            const double* c = coefficients + 5 * b;
+            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
+            activeBefore[b] = active;
+
+            if (! identity[b])
+            {
+                for (int k = 0; k < 5; ++k)
+                    activeCoefficients[5 * active + (uint32_t) k] = c[k];
+
+                activeStates[active++] = states[b];
+            }
+        }
+
+        switch (active)
+        {
+            case 0:
+                for (uint32_t i = 0; i < numFrames; ++i)
+                    storePair (frames + 2 * i, loadPair (frames + 2 * i) * gain);
+                break;
+            case 1:
+                cascade<1> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 2:
+                cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 3:
+                cascade<3> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 4:
+                cascade<4> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 5:
+                cascade<5> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 6:
+                cascade<6> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            case 7:
+                cascade<7> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+            default:
+                cascade<8> (frames, numFrames, gain, activeCoefficients, activeStates);
+                break;
+        }
+
+        if (numFrames == 0 || active == count)
+            return;
+
+        // The signal reaching an identity band ahead of active band k is that
+        // band's input; after the last active band it is that band's output.
+        // With one frame only, the older value is the band's own newest.
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            if (! identity[b])
+                continue;
+
+            const uint32_t k = activeBefore[b];
+            double* state = states[b];
+            Pair newest, older;
+
+            if (active == 0)
+            {
+                newest = loadPair (frames + 2 * (numFrames - 1));
+                older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
+            }
+            else if (k < active)
+            {
+                newest = loadPair (activeStates[k]);
+                older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
+            }
+            else
+            {
+                newest = loadPair (activeStates[active - 1] + 4);
+                older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
+            }
+
+            storePair (state, newest);
+            storePair (state + 2, older);
+            storePair (state + 4, newest);
+            storePair (state + 6, older);
+        }
+    }
+
+    //==============================================================================
+    VK_ALWAYS Pair pairAbs (Pair x) noexcept
+    {
+        typedef long long PairBits __attribute__ ((vector_size (16)));
+        return (Pair) ((PairBits) x & 0x7FFFFFFFFFFFFFFFLL);
+    }
+
+    /** The side chain's biquad, as in the equaliser's cascade. */
+    struct SidechainFilter
+    {
+        Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+        VK_ALWAYS Pair operator() (Pair x) noexcept
+        {
+#if VK_FMA
+            const Pair partial = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, _mm_fmsub_pd (b2, x2, a2 * y2)));
+            const Pair y = _mm_fnmadd_pd (a1, y1, partial);
+#else
+            const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+#endif
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
+                   uint32_t numFrames, const VectorKernels::CompressorConstants& k,
+                   VectorKernels::CompressorState& state) noexcept
+    {
+        const double C = k.detectorCoefficient, gA = k.attackFactor, gR = k.releaseFactor;
+        const Pair attack = Pair {} + gA, release = Pair {} + gR;
+        const double rho = k.ratio;
+        const bool linked = k.linked;
+
+        SidechainFilter sc {};
+
+        if (sidechain == nullptr)
+        {
+            sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
+                   Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
+                   loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
+        }
+
+        Pair m = loadPair (state.meanSquare);
+        Pair c = loadPair (state.envelope);
+        constexpr double infinity = __builtin_inf();
+        Pair lowestReduction = Pair {} + infinity;
+        VD highestInput = splat (-infinity), highestOutput = splat (-infinity);
+
+        auto detect = [&] (uint32_t frame)
+        {
+            const Pair s = sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame));
+            Pair level = pairAbs (s);
+
+            if (linked)
+                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
+
+            const Pair kk = level * level;
+#if VK_FMA
+            m = _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+#else
+            m = (m - kk) * C + kk;
+#endif
+            return m;
+        };
+
+        auto follow = [&] (Pair X)
+        {
+#if VK_FMA
+            // c + g (X - c) with g chosen by the sign of c - X: one fused
+            // operation on the envelope's chain.
+            const Pair d = c - X;
+            const Pair g = d >= 0.0 ? release : attack;
+            c = _mm_fmadd_pd (g, d, X);
+#else
+            const Pair g = X <= c ? release : attack;
+            c = X * (1.0 - g) + c * g;
+#endif
+            const Pair q = -rho * c;
+            lowestReduction = pairMin (lowestReduction, q);
+            return q;
+        };
+
+        // Short chunks keep most frames inside the pipelined loop (a block's
+        // first chunk detects alone, its last follows alone).
+        constexpr uint32_t chunk = 64;
+        alignas (64) double buffers[2][2 * chunk];
+        auto lengthAt = [numFrames] (uint32_t start)
+        { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
+
+        uint32_t n = lengthAt (0);
+        double* current = buffers[0];
+        double* next = buffers[1];
+
+        for (uint32_t i = 0; i < n; ++i)
+            storePair (current + 2 * i, detect (i));
+
+        compressorLevels (current, current, 2 * n, k.levels);
+
+        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+
+        for (uint32_t start = 0; start < numFrames; start += chunk)
+        {
+            const uint32_t nextLength = lengthAt (start + chunk);
+            uint32_t i = 0;
+
+            for (; i < nextLength; ++i)
+            {
+                storePair (next + 2 * i, detect (start + chunk + i));
+                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+            }
+
+            for (; i < n; ++i)
+                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+
+            compressorLevels (next, next, 2 * nextLength, k.levels);
+            decibelsToGain (current, current, 2 * n);
+
+            // The mix in vectors: x (1 - w) + G x M w, the peaks of |x| and
+            // |G x|. The last, partial vector is padded with silence, which
+            // leaves the peaks alone (they are at least 0 once a frame is in).
+            auto mix = [&] (double* x, const double* gains)
+            {
+                const VD xi = load (x), G = load (gains);
+                const VD gained = G * xi;
+                highestInput = vmax (highestInput, vmax (xi, -xi));
+                highestOutput = vmax (highestOutput, vmax (gained, -gained));
+                store (x, xi * dry + gained * wet);
+            };
+
+            double* x = frames + 2 * start;
+            uint32_t j = 0;
+
+            for (; j + W <= 2 * n; j += W)
+                mix (x + j, current + j);
+
+            if (j < 2 * n)
+            {
+                double xt[W] = {}, gt[W] = {};
+
+                for (uint32_t l = 0; j + l < 2 * n; ++l)
+                {
+                    xt[l] = x[j + l];
+                    gt[l] = current[j + l];
+                }
+
+                mix (xt, gt);
+
+                for (uint32_t l = 0; j + l < 2 * n; ++l)
+                    x[j + l] = xt[l];
+            }
+
+            double* swap = current;
+            current = next;
+            next = swap;
+            n = nextLength;
+        }
+
+        storePair (state.meanSquare, m);
+        storePair (state.envelope, c);
+        storePair (state.lowestReduction, lowestReduction);
+
+        // The peaks' lanes hold frames; their pairs fold into one.
+        double in[W], out[W];
+        store (in, highestInput);
+        store (out, highestOutput);
+
+        for (int l = 2; l < W; l += 2)
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
+                out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
+            }
+
+        state.highestInput[0] = in[0];
+        state.highestInput[1] = in[1];
+        state.highestOutput[0] = out[0];
+        state.highestOutput[1] = out[1];
+
+        if (sidechain == nullptr)
+        {
+            storePair (filterState, sc.x1);
+            storePair (filterState + 2, sc.x2);
+            storePair (filterState + 4, sc.y1);
+            storePair (filterState + 6, sc.y2);
+        }
+    }
+
+    //==============================================================================
+    /** G input frames at once, V output vectors each (V * W / 2 phases): each
+        coefficient vector is loaded once for the G frames and each input frame
+        broadcast once for the V vectors. Every output vector is one running sum
+        over the taps in order, whatever G and V, so the tiling never changes a
+        result. */
+    template <uint32_t G, uint32_t V>
+    VK_ALWAYS void interpolateTile (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, const double* window,
+                                    double* out) noexcept
+    {
+        VD acc[G][V];
+
+#pragma GCC unroll 8
+        for (uint32_t g = 0; g < G; ++g)
+#pragma GCC unroll 8
+            for (uint32_t v = 0; v < V; ++v)
+                acc[g][v] = VD {};
+
+        for (uint32_t j = 0; j < tapsPerPhase; ++j)
+        {
+            const double* c = taps + (size_t) j * doubles;
+            VD coefficient[V];
+
+#pragma GCC unroll 8
+            for (uint32_t v = 0; v < V; ++v)
+                coefficient[v] = load (c + v * W);
+
+#pragma GCC unroll 8
+            for (uint32_t g = 0; g < G; ++g)
+            {
+                const VD x = broadcastFrame (window + (size_t) (g + j) * 2);
+
+#pragma GCC unroll 8
+                for (uint32_t v = 0; v < V; ++v)
+                    acc[g][v] = fma (coefficient[v], x, acc[g][v]);
+            }
+        }
+
+#pragma GCC unroll 8
+        for (uint32_t g = 0; g < G; ++g)
+#pragma GCC unroll 8
+            for (uint32_t v = 0; v < V; ++v)
+                store (out + (size_t) g * doubles + v * W, acc[g][v]);
+    }
+
+    /** All n input frames with G frames a tile, then one at a time. */
+    template <uint32_t G, uint32_t V>
+    void interpolateFrames (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, uint32_t column,
+                            const double* window, uint32_t n, double* out) noexcept
+    {
+        uint32_t i = 0;
+
+        for (; i + G <= n; i += G)
+            interpolateTile<G, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
+                                   out + (size_t) i * doubles + column);
+
+        for (; i < n; ++i)
+            interpolateTile<1, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
+                                   out + (size_t) i * doubles + column);
+    }
+
+    void interpolate (const double* taps, uint32_t tapsPerPhase, uint32_t factor, const double* window, uint32_t n,
+                      double* out) noexcept
+    {
+        const uint32_t doubles = 2 * factor;
+
+        if (doubles % W != 0)
+        {
+            // A factor the vector does not divide: a frame at a time.
+            for (uint32_t i = 0; i < n; ++i)
+                for (uint32_t r = 0; r < factor; ++r)
+                {
+                    double right = 0.0, left = 0.0;
+
+                    for (uint32_t j = 0; j < tapsPerPhase; ++j)
+                    {
+                        const double c = taps[(j * factor + r) * 2];
+                        right += c * window[(i + j) * 2];
+                        left += c * window[(i + j) * 2 + 1];
+                    }
+
+                    out[(i * factor + r) * 2] = right;
+                    out[(i * factor + r) * 2 + 1] = left;
+                }
+
+            return;
+        }
+
+        // About eight running sums at a time keep the fused adders busy.
+        const uint32_t vectorsPerFrame = doubles / W;
+
+        switch (vectorsPerFrame)
+        {
+            case 1:
+                interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, 0, window, n, out);
+                return;
+            case 2:
+                interpolateFrames<4, 2> (taps, tapsPerPhase, doubles, 0, window, n, out);
+                return;
+            case 3:
+                interpolateFrames<2, 3> (taps, tapsPerPhase, doubles, 0, window, n, out);
+                return;
+            default:
+                break;
+        }
+
+        uint32_t v = 0;
+
+        for (; v + 4 <= vectorsPerFrame; v += 4)
+            interpolateFrames<2, 4> (taps, tapsPerPhase, doubles, v * W, window, n, out);
+
+        for (; v < vectorsPerFrame; ++v)
+            interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, v * W, window, n, out);
+    }
+
+    /** K output frames at once, sharing each coefficient load; each output
+        keeps two running sums (even and odd vectors of taps) and a padded last
+        vector, combined in one fixed order whatever K. */
+    template <uint32_t K>
+    VK_ALWAYS void decimateTile (const double* taps, uint32_t numTaps, const double* window, uint32_t stride,
+                                 double* out) noexcept
+    {
+        constexpr uint32_t framesPerVector = W / 2;
+        const uint32_t whole = numTaps / framesPerVector;
+        const uint32_t rest = numTaps % framesPerVector;
+        VD even[K], odd[K];
+
+        for (uint32_t k = 0; k < K; ++k)
+            even[k] = odd[k] = VD {};
+
+        uint32_t v = 0;
+
+        for (; v + 2 <= whole; v += 2)
+        {
+            const VD c0 = load (taps + (size_t) v * W), c1 = load (taps + (size_t) (v + 1) * W);
+
+#pragma GCC unroll 4
+            for (uint32_t k = 0; k < K; ++k)
+            {
+                const double* x = window + (size_t) k * stride + (size_t) v * W;
+                even[k] = fma (c0, load (x), even[k]);
+                odd[k] = fma (c1, load (x + W), odd[k]);
+            }
+        }
+
+        for (uint32_t k = 0; k < K; ++k)
+        {
+            const double* x = window + (size_t) k * stride;
+            VD last = VD {};
+
+            if (v < whole)
+                even[k] = fma (load (taps + (size_t) v * W), load (x + (size_t) v * W), even[k]);
+
+            if (rest != 0)
+            {
+                double c[W] = {}, y[W] = {};
+
+                for (uint32_t l = 0; l < rest * 2; ++l)
+                {
+                    c[l] = taps[(size_t) whole * W + l];
+                    y[l] = x[(size_t) whole * W + l];
+                }
+
+                last = load (c) * load (y);
+            }
+
+            sumFrames ((even[k] + odd[k]) + last, out + (size_t) k * 2);
+        }
+    }
+
+    void decimate (const double* taps, uint32_t numTaps, const double* window, uint32_t first, uint32_t factor,
+                   uint32_t count, double* out) noexcept
+    {
+        const uint32_t stride = factor * 2;
+        const double* x = window + (size_t) first * 2;
+        uint32_t k = 0;
+
+        for (; k + 4 <= count; k += 4)
+            decimateTile<4> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+
+        for (; k < count; ++k)
+            decimateTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+    }
+} // namespace
+
+extern const VectorKernels table;
+const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,  softClip, interpolate,
+                              decimate,         biquadCascade,  colourFrames, compress, W };
+} // namespace VK_NAMESPACE
