@@ -2,6 +2,7 @@
 
 #include "chain/AudioItemList.h"
 #include "chain/XmlDragSource.h"
+#include "model/SimpleTaggedItem.h"
 #include "model/TrashList.h"
 #include "model/XmlText.h"
 #include "model/ZELKHistory.h"
@@ -133,6 +134,13 @@ AudioItem* AudioItem::duplicate (AudioItemList* parent, juce::UndoManager* undoM
     return copy;
 }
 
+std::unique_ptr<TaggedItemBase> AudioItem::createTaggedItem() const
+{
+    return std::make_unique<SimpleTaggedItem> (getId().toString(), getTypeName(), getName());
+}
+
+bool AudioItem::matchesTag (const TaggedItemBase& tagged) const { return createTaggedItem()->sameAs (tagged); }
+
 bool AudioItem::canAccept (DraggableObject* source) const
 {
     auto* carrier = dynamic_cast<XmlDragSource*> (source);
@@ -167,8 +175,12 @@ AudioItem* AudioItem::itemDropped (DraggableObject* source)
     if (replacement == nullptr)
         return nullptr;
 
-    replacement->renewId();
+    // The XML restores the id it was written with; the dropped XML may be
+    // that of an item still alive (a copy dragged in), and two objects with
+    // one id would confuse every later lookup by id. So the fresh id comes
+    // last.
     replacement->readXmlAttributes (xml, 0, history);
+    replacement->renewId();
     made.release()->moveTo (parent, -1, true, history);
     return replacement;
 }

@@ -12,6 +12,7 @@
 
 class AudioItemList;
 class List;
+class TaggedItemBase;
 
 /** Anything that takes part in audio processing and can be shown, named,
     locked, muted, soloed, stored and kept in a list of items (the effect
@@ -75,9 +76,18 @@ public:
         appended undoably and named after the item plus " copy". */
     virtual AudioItem* duplicate (AudioItemList* list, juce::UndoManager* undoManager);
 
+    /** The payload that stands for this item in a drag: its id as the tag,
+        its type name as the location, and its name. */
+    virtual std::unique_ptr<TaggedItemBase> createTaggedItem() const;
+    /** Whether a tagged item stands for this item (the comparison of tagged
+        items: the same id, the same kind in any letter case). */
+    virtual bool matchesTag (const TaggedItemBase& tagged) const;
+
     /** Whether the drag source carries XML for this item's kind. */
     virtual bool canAccept (DraggableObject* source) const;
-    /** Replaces this item by the dropped one, as one undo transaction. */
+    /** Replaces this item by the dropped one, as one undo transaction. The
+        newcomer gets an id of its own: the dropped XML may be a copy of an
+        item that still exists. */
     virtual AudioItem* itemDropped (DraggableObject* source);
 
     virtual bool isEnabled() const { return enabled; }

@@ -1,5 +1,6 @@
 #include "chain/MultiFXChainElement.h"
 
+#include "chain/MultiFXChain.h"
 #include "model/ZELKHistory.h"
 #include "product/Translate.h"
 
@@ -47,6 +48,48 @@ void MultiFXChainElement::passModulationInfo()
     for (int i = parameters.getNumParameters(); --i >= 0;)
         if (auto* p = parameters.getParameter (i))
             p->setInfo (this);
+
+    // Not in the list, but targets all the same.
+    for (auto* p : std::initializer_list<Parameter*> { &mono, &dry })
+        p->setInfo (this);
+}
+
+//==============================================================================
+MultiFXChain* MultiFXChainElement::getParentChain() const { return dynamic_cast<MultiFXChain*> (parentChain.get()); }
+
+void MultiFXChainElement::setParentList (List* newList)
+{
+    AudioItem::setParentList (newList);
+    parentChain = dynamic_cast<MultiFXChain*> (newList);
+    passModulationInfo();
+}
+
+bool MultiFXChainElement::isInterestedInDraggedObjects (const juce::Array<DraggableObject*>& objects)
+{
+    for (auto* object : objects)
+        if (canAccept (object))
+            return true;
+
+    if (auto* chain = getParentChain())
+        return chain->isInterestedInDraggedObjects (objects);
+
+    return false;
+}
+
+void MultiFXChainElement::draggedObjectsDropped (const juce::Array<DraggableObject*>& objects, int index,
+                                                 ZELKHistory* history)
+{
+    for (auto* object : objects)
+    {
+        if (canAccept (object))
+        {
+            itemDropped (object);
+            return;
+        }
+    }
+
+    if (auto* chain = getParentChain())
+        chain->draggedObjectsDropped (objects, index, history);
 }
 
 void MultiFXChainElement::setHistory (ZELKHistory* history) { AudioItem::setHistory (history); }

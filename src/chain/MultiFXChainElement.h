@@ -26,6 +26,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+class MultiFXChain;
 class ZELKHistory;
 
 class MultiFXChainElement : public AudioItem,
@@ -58,7 +59,8 @@ public:
     //==========================================================================
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
-    /** Hands the element's modulation context to each of its targets. */
+    /** Hands the element's modulation context to each of its targets: its
+        parameters, then "dry" and "mono". */
     virtual void passModulationInfo();
     void setHistory (ZELKHistory* history) override;
     /** The active oversampler's latency, in host samples. */
@@ -117,6 +119,20 @@ public:
     virtual std::unique_ptr<juce::Component> createGUI() { return nullptr; }
 
     //==========================================================================
+    /** The chain that holds the element, or null (in this product always:
+        no chain is built). */
+    MultiFXChain* getParentChain() const;
+    /** Keeps the parent chain: the list when it is a chain, else none (the
+        trash, any other list); the targets get their context again. */
+    void setParentList (List* newList) override;
+    /** What the item accepts (XML of its kind), else what the parent chain
+        would take. */
+    bool isInterestedInDraggedObjects (const juce::Array<DraggableObject*>& objects) override;
+    /** A drop the item accepts replaces it; anything else goes to the parent
+        chain, which moves dragged elements to index, a position in the
+        chain clamped to its size. */
+    void draggedObjectsDropped (const juce::Array<DraggableObject*>& objects, int index, ZELKHistory* history) override;
+
     void prepare (double sampleRate, int blockSize) override;
     void release() override {}
     void setUndoManager (juce::UndoManager* undoManager) override;
@@ -176,6 +192,9 @@ private:
     double sampleRate = 44100.0;
     juce::Array<Listener*> listeners;
     ChangeTransporter changeRelay;
+    // Lists clear their weak references before deleting their items, so a
+    // dying chain is never seen here.
+    juce::WeakReference<List> parentChain;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MultiFXChainElement)
     JUCE_DECLARE_NON_COPYABLE (MultiFXChainElement)

@@ -29,17 +29,27 @@ void MuteSoloSet::handleAsyncUpdate()
 }
 
 //==============================================================================
-MuteSoloItem::~MuteSoloItem() { setMuteSoloSet (nullptr, true); }
+MuteSoloItem::~MuteSoloItem() { leaveGroup (true); }
 
-void MuteSoloItem::setMuteSoloSet (MuteSoloSet* newGroup, bool immediately)
+void MuteSoloItem::leaveGroup (bool immediately)
 {
     if (auto* old = group.get())
     {
-        if (old == newGroup)
-            return;
-
         old->members.removeAllInstancesOf (this);
         old->requestUpdate (immediately);
+    }
+
+    group = nullptr;
+}
+
+void MuteSoloItem::setMuteSoloSet (MuteSoloSet* newGroup, bool immediately)
+{
+    if (newGroup != nullptr && newGroup == group.get())
+        return;
+
+    if (group.get() != nullptr)
+    {
+        leaveGroup (immediately);
         sendChangeMessage();
     }
 
@@ -49,8 +59,11 @@ void MuteSoloItem::setMuteSoloSet (MuteSoloSet* newGroup, bool immediately)
     {
         newGroup->members.addIfNotAlreadyThere (this);
         newGroup->requestUpdate (immediately);
-        sendChangeMessage();
     }
+
+    // Views of the item show its group (or that it has none); they are told
+    // even when there was none to leave.
+    sendChangeMessage();
 }
 
 void MuteSoloItem::changeFlag (bool& flag, bool value, bool immediately)

@@ -27,12 +27,15 @@ public:
     bool isMuted() const noexcept { return muted; }
     bool isSoloed() const noexcept { return soloed; }
 
-    /** Leaves the old group and joins the new one (null: none). */
+    /** Leaves the old group and joins the new one (null: none); a change
+        message follows in every case, one more when a group was left. */
     void setMuteSoloSet (MuteSoloSet* group, bool immediately);
     MuteSoloSet* getMuteSoloSet() const { return group.get(); }
 
 private:
     void changeFlag (bool& flag, bool value, bool immediately);
+    /** Leaves the group, if any, asking it to update; sends nothing. */
+    void leaveGroup (bool immediately);
 
     bool muted = false, soloed = false;
     juce::WeakReference<MuteSoloSet> group;

@@ -37,6 +37,9 @@ public:
     virtual int getNumItems() const = 0;
     /** No range check: callers pass valid indices. */
     virtual ListItem* getItem (int index) const = 0;
+    /** A read-only list is shown but not edited by the user: it takes no
+        drops. No list is, unless it says so. */
+    virtual bool isReadOnly() const { return false; }
     virtual ListItem* getLastItem() const { return getNumItems() > 0 ? getItem (getNumItems() - 1) : nullptr; }
 
     /** Asks the item factory for an item and moves it to the end of this list,

@@ -4,6 +4,25 @@
 #include "model/List.h"
 #include "model/ListItem.h"
 
+/** Colours of the rows of list views. A look sets them with setColour to
+    restyle every list; one that does not gets the palette's. */
+struct ListRowColours
+{
+    enum ColourIds
+    {
+        selectedRowColourId = 0x5a10001, ///< background of a selected row
+        rowLineColourId = 0x5a10002      ///< the line along each row's bottom
+    };
+
+    /** The default look's colour for id, else the fallback. Row painting has
+        no component to ask, and the editor's look is the default one. */
+    static juce::Colour find (int id, juce::Colour fallback)
+    {
+        auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+        return look.isColourSpecified (id) ? look.findColour (id) : fallback;
+    }
+};
+
 /** A list that owns its items, kept in order as T pointers. Removing an item
     hands it to the caller (usually another list); destroying the list deletes
     the items it still holds, last first. Also a list-box model: one row per
@@ -97,11 +116,11 @@ public:
     {
         if (rowIsSelected)
         {
-            g.setColour (Palette::accentTranslucent);
+            g.setColour (ListRowColours::find (ListRowColours::selectedRowColourId, Palette::accentTranslucent));
             g.fillRect (0, 0, width, height);
         }
 
-        g.setColour (Palette::baseDark);
+        g.setColour (ListRowColours::find (ListRowColours::rowLineColourId, Palette::baseDark));
         g.fillRect (0, height - 1, width, 1);
     }
 

@@ -327,11 +327,15 @@ const juce::XmlElement* Parameter::findParameterElement (const juce::XmlElement&
     if (parent.hasTagName ("parameter") && parent.getStringAttribute ("name").equalsIgnoreCase (fullName))
         return &parent;
 
+    // Inside a "parameters" list names are exact: a child whose name differs
+    // only in case belongs to another parameter and must not be read.
     if (parent.hasTagName ("parameters"))
     {
         for (auto* child : parent.getChildIterator())
             if (child->getStringAttribute ("name") == fullName)
                 return child;
+
+        return nullptr;
     }
 
     for (auto* child : parent.getChildWithTagNameIterator ("parameter"))

@@ -83,8 +83,8 @@ public:
     virtual double readStoredValue (const juce::XmlElement& element, juce::StringRef attribute, double fallback) const;
 
     /** The preset-form element for this parameter: parent itself, a child of a
-        "parameters" element by exact name, or a "parameter" child by name in
-        any letter case. */
+        "parameters" element by exact name (nothing else there), or else a
+        "parameter" child by name in any letter case. */
     const juce::XmlElement* findParameterElement (const juce::XmlElement& parent, const juce::String& suffix) const;
 
     /** Moves the normalised value to the gesture start + delta * step. */

@@ -2,6 +2,7 @@
 #include "chain/AudioItemList.h"
 #include "chain/MultiFXChainElementFactory.h"
 #include "model/ZELKHistory.h"
+#include "params/SimpleParameter.h"
 #include "support/AllocationCounter.h"
 #include "support/ChangeCounter.h"
 
@@ -381,4 +382,40 @@ TEST (AudioItem, DuplicateAndLockedRemoval)
     history.undo();
     ASSERT_EQ (list.getNumItems(), 1);
     EXPECT_EQ (list.getTypedItem (0), original); // the very same object
+}
+
+TEST (AudioItem, LeavingOrJoiningAGroupAlwaysBroadcasts)
+{
+    GainElement e;
+    ChangeCounter counter (e);
+    counter.flush();
+    counter.count = 0;
+
+    // No group to leave and none to join: views are still told.
+    e.setMuteSoloSet (nullptr, true);
+    EXPECT_EQ (counter.flush(), 1);
+
+    MuteSoloSet group;
+    e.setMuteSoloSet (&group, true);
+    EXPECT_EQ (counter.flush(), 2);
+    EXPECT_EQ (group.getMembers().size(), 1);
+    EXPECT_EQ (group.getNumUpdates(), 1);
+
+    e.setMuteSoloSet (nullptr, true);
+    EXPECT_EQ (counter.flush(), 3);
+    EXPECT_TRUE (group.getMembers().isEmpty());
+    EXPECT_EQ (group.getNumUpdates(), 2);
+}
+
+TEST (MultiFXChainElement, ModulationInfoReachesEveryTarget)
+{
+    GainElement e;
+    auto* own = new SimpleParameter ("own", 0.0, 1.0, 0.0);
+    e.parameters.addParameter (own);
+    e.setContext (&e);
+
+    e.passModulationInfo();
+
+    for (auto* target : std::initializer_list<Parameter*> { own, &e.dry, &e.mono })
+        EXPECT_EQ (target->getContext(), &e) << target->getName();
 }

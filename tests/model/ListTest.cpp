@@ -115,6 +115,25 @@ TEST (OwnedList, RowsPaintSelectionAndBottomLine)
     }
 }
 
+TEST (OwnedList, RowsTakeTheColoursOfTheLook)
+{
+    Fixture f (1);
+    juce::LookAndFeel_V4 look;
+    look.setColour (ListRowColours::selectedRowColourId, juce::Colours::red);
+    look.setColour (ListRowColours::rowLineColourId, juce::Colours::green);
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+
+    juce::Image image (juce::Image::ARGB, 20, 10, true);
+    {
+        juce::Graphics g (image);
+        f.list.paintListBoxItem (0, g, 20, 10, true);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    EXPECT_EQ (image.getPixelAt (5, 3), juce::Colour (juce::Colours::red));
+    EXPECT_EQ (image.getPixelAt (5, 9), juce::Colour (juce::Colours::green));
+}
+
 //==============================================================================
 TEST (ListItemMove, ReorderCountsIndexWithoutTheItem)
 {

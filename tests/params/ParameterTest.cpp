@@ -279,6 +279,16 @@ TEST_F (ParameterTest, PresetFormLookupAndUnclampedValues)
     p.readParameterXml (list, 1, nullptr, "-x");
     EXPECT_DOUBLE_EQ (p.getValue(), -7.0);
 
+    // ... and only those: a "parameters" parent without an exact match has no
+    // element for the parameter, even a "parameter" child matching in another
+    // case.
+    b->setAttribute ("name", "other");
+    auto* c = list.createNewChildElement ("parameter");
+    c->setAttribute ("name", "THRESHOLD-X");
+    c->setAttribute ("value", "-9");
+    p.readParameterXml (list, 1, nullptr, "-x");
+    EXPECT_DOUBLE_EQ (p.getValue(), -7.0);
+
     // Through an undo manager the read is one undoable change.
     a->removeAttribute ("threshold");
     p.readParameterXml (preset, 1, &undo);
