@@ -38,14 +38,14 @@ struct HalfBandStage
         /** y = a * (s - y[-1]) + s[-1] per section; each section's output is
             the next one's input, so its previous input is the previous
             output of the section before it. */
-        StereoPair process (StereoPair x, const double* a) noexcept
+        StereoPair process (StereoPair x, const double* coefficients) noexcept
         {
             auto sectionPreviousInput = previousInput;
             previousInput = x;
 
             for (int i = 0; i < sectionsPerPath; ++i)
             {
-                const auto y = a[i] * (x - previousOutput[i]) + sectionPreviousInput;
+                const auto y = coefficients[i] * (x - previousOutput[i]) + sectionPreviousInput;
                 sectionPreviousInput = previousOutput[i];
                 previousOutput[i] = y;
                 x = y;
