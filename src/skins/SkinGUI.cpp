@@ -161,8 +161,29 @@ void SkinGUI::paint (juce::Graphics& g)
     if (skin == nullptr || getProgress() != 1.0)
         return;
 
-    if (auto background = skin->getBackgroundImage(); background.isValid())
-        g.drawImage (background, getLocalBounds().toFloat());
+    const auto background = skin->getBackgroundImage();
+
+    if (! background.isValid() || getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // Stretching the whole background is the bulk of a full repaint: it is
+    // done once per size (in physical pixels, so HiDPI displays stay sharp)
+    // and picture, and every paint after that copies.
+    const auto pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto width = juce::roundToInt ((float) getWidth() * pixelScale);
+    const auto height = juce::roundToInt ((float) getHeight() * pixelScale);
+
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height ||
+        backgroundSource != background)
+    {
+        backgroundSource = background;
+        scaledBackground = background.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    }
+
+    if (width == getWidth() && height == getHeight())
+        g.drawImageAt (scaledBackground, 0, 0);
+    else
+        g.drawImage (scaledBackground, getLocalBounds().toFloat());
 }
 
 juce::String SkinGUI::loadingText (double progress) { return "loading " + juce::String (progress * 100.0) + "%"; }

@@ -68,6 +68,7 @@ private:
     juce::OwnedArray<SkinCompControll> compControlls;
     juce::ResizableBorderComponent border { this, this };
     juce::Value scale;
+    juce::Image backgroundSource, scaledBackground;
 
     JUCE_DECLARE_NON_COPYABLE (SkinGUI)
 };
