@@ -91,7 +91,7 @@ const Place places[] = {
     { "hardness", Kind::knob, 1195, 640, 96, {}, 3 },
     { "sc-frequency", Kind::knob, 1345, 640, 96, {}, 3 },
     { "mix", Kind::knob, 1495, 640, 96, {}, 3 },
-    { "compressor-state", Kind::toggle, 1625, 200, 0, { "COMP OUT", "COMP IN" } },
+    { "compressor-state", Kind::toggle, 1625, 220, 0, { "COMP OUT", "COMP IN" } },
     { "reduction", Kind::meter, 1660, 300, 0, {} },
     { "ms", Kind::toggle, 1260, 34, 0, { "L / R", "M / S" } },
     { "order", Kind::toggle, 1500, 34, 0, { "COMP > EQ", "EQ > COMP" } },
@@ -286,6 +286,10 @@ juce::String legendText (juce::String text)
         text = text.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (")", false, false);
 
     const auto isRatio = text.contains (":");
+
+    if (isRatio && text.containsIgnoreCase ("inf"))
+        return juce::String::fromUTF8 ("\xe2\x88\x9e") + ":1";
+
     const auto numberPart = text.initialSectionContainingOnly ("+-0123456789.");
 
     if (numberPart.isEmpty())
@@ -318,7 +322,7 @@ juce::String legendText (juce::String text)
         number = "0";
 
     if (isRatio)
-        return (text.containsIgnoreCase ("inf") ? juce::String::fromUTF8 ("\xe2\x88\x9e") : number) + ":1";
+        return number + ":1";
 
     return number + suffix;
 }
@@ -396,7 +400,7 @@ void drawKnobLegends (juce::Graphics& g, const Comp& comp, const juce::String& t
         auto at = onCircle (centre, r + 22.0f * f, a);
 
         if (i == 0 || i == count - 1)
-            at = { at.x + (i == 0 ? -6.0f : 6.0f) * f, at.y + 14.0f * f };
+            at = onCircle (centre, r + 18.0f * f, a).translated (0.0f, 16.0f * f);
         else if (std::abs (a) < 0.01f)
             at = { at.x, at.y - 2.0f * f };
         else
@@ -409,7 +413,8 @@ void drawKnobLegends (juce::Graphics& g, const Comp& comp, const juce::String& t
 void drawToggleLabel (juce::Graphics& g, const Comp& comp, const juce::String& title, const Palette& p, float f)
 {
     const auto area = comp.area.toFloat();
-    g.setColour (p.text);
+    // Switches in the header are labelled on the header's dark ground.
+    g.setColour (comp.place->y < 120.0f ? juce::Colours::white.withAlpha (0.85f) : p.text);
     g.setFont (font (15.0f * f, true));
     g.drawFittedText (title.toUpperCase(), area.withY (area.getY() - 24.0f * f).withHeight (20.0f * f).toNearestInt(),
                       juce::Justification::centred, 1, 0.7f);
