@@ -52,7 +52,7 @@ public:
 
     /** The mouse control that sits over the comp's picture: a SkinKnob for a
         plain comp. The caller owns it; it may be none. */
-    virtual std::unique_ptr<juce::Component> createComponent();
+    std::unique_ptr<juce::Component> createComponent() override;
 
     //==========================================================================
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
