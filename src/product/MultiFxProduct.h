@@ -79,6 +79,14 @@ public:
     ZELKSkin* getSkin() const noexcept { return skin.get(); }
     const juce::File& getSkinFile() const noexcept { return skinFile; }
 
+    /** The editor's content: the skin view when the chosen skin's description
+        exists, otherwise none from here (the element's own editor takes the
+        view's place). */
+    std::unique_ptr<juce::Component> createContentComponent();
+    /** A view of the current skin at the skin's own scale, or none when the
+        skin file does not exist or the skin has not loaded it. */
+    std::unique_ptr<juce::Component> createSkinView();
+
 private:
     /** Holds the frame's state lock (see ZELKFrame::getStateLock). */
     std::unique_ptr<juce::ScopedLock> lockState() const;

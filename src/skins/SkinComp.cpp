@@ -3,6 +3,7 @@
 #include "model/List.h"
 #include "model/XmlText.h"
 #include "skins/Skin.h"
+#include "skins/SkinKnob.h"
 
 #include <cmath>
 
@@ -99,3 +100,5 @@ void SkinComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 }
 
 Skin* SkinComp::getSkin() const { return skin.get(); }
+
+std::unique_ptr<juce::Component> SkinComp::createComponent() { return std::make_unique<SkinKnob> (*this); }

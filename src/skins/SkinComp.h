@@ -50,6 +50,10 @@ public:
     virtual double getValue() { return value; }
     virtual int getNumSteps() { return end - start; }
 
+    /** The mouse control that sits over the comp's picture: a SkinKnob for a
+        plain comp. The caller owns it; it may be none. */
+    std::unique_ptr<juce::Component> createComponent() override;
+
     //==========================================================================
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,

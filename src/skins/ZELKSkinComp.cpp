@@ -1,5 +1,8 @@
 #include "skins/ZELKSkinComp.h"
 
+#include "skins/Skin.h"
+#include "skins/ZELKSkinCompParameterSlider.h"
+
 #include <cmath>
 
 ZELKSkinComp::ZELKSkinComp (Skin& owner) : SkinComp (owner) {}
@@ -56,3 +59,14 @@ double ZELKSkinComp::getValue()
 }
 
 void ZELKSkinComp::parameterChanged (Parameter*) { sendChangeMessage(); }
+
+std::unique_ptr<juce::Component> ZELKSkinComp::createComponent()
+{
+    auto* p = parameter.get();
+    auto* s = getSkin();
+
+    if (p == nullptr || s == nullptr)
+        return {};
+
+    return std::make_unique<ZELKSkinCompParameterSlider> (p, *s, getType());
+}

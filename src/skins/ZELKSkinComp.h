@@ -28,6 +28,10 @@ public:
     /** Bound: the parameter's normalised value. */
     double getValue() override;
 
+    /** Bound: an invisible parameter control (hidden for display-only comps);
+        unbound: none. */
+    std::unique_ptr<juce::Component> createComponent() override;
+
     void parameterChanged (Parameter*) override;
 
 private:

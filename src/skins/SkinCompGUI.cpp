@@ -1,0 +1,201 @@
+#include "skins/SkinCompGUI.h"
+
+#include <cmath>
+
+SkinCompGUI::SkinCompGUI (SkinComp& c, SkinViewComp& v) :
+    BoundDrivenComponent (&c.getGraphicArea()), comp (&c), view (&v)
+{
+    // Both decided once: the comp's description does not change while its
+    // components live (a new load makes new comps and new components).
+    setOpaque (c.getClip() == 0 && ! ((double) c.getGradient().getValue() > 0.0));
+    setBufferedToImage (c.getType() != SkinComp::displayOnly);
+    setInterceptsMouseClicks (false, false);
+
+    c.addChangeListener (this);
+    updateBounds();
+}
+
+SkinCompGUI::~SkinCompGUI()
+{
+    if (auto* c = comp.get())
+        c->removeChangeListener (this);
+}
+
+double SkinCompGUI::getScale() const
+{
+    auto* v = view.get();
+    return v != nullptr ? v->getSkinScale() : 1.0;
+}
+
+juce::Point<int> SkinCompGUI::getOffset() const
+{
+    auto* v = view.get();
+    return v != nullptr ? v->getDesignOffset() : juce::Point<int>();
+}
+
+SkinCompGUI::Frames SkinCompGUI::chooseFrames (int type, int start, int end, double value, bool interpolation)
+{
+    const auto rel = value * (double) (end - start);
+    Frames frames;
+
+    if (type == SkinComp::steppedSwitch)
+    {
+        frames.row = rel != 0.0 ? 1 : 0;
+        return frames;
+    }
+
+    frames.row = (int) rel;
+    const auto fraction = rel - (double) frames.row;
+
+    if (interpolation && fraction != 0.0)
+    {
+        frames.nextRow = frames.row + 1;
+        frames.nextOpacity = fraction;
+    }
+
+    return frames;
+}
+
+juce::Image SkinCompGUI::buildMask (int width, int height, int clip, double gradient)
+{
+    juce::Image picture (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+
+    if (width <= 0 || height <= 0)
+        return picture;
+
+    juce::Graphics g (picture);
+    const auto black = juce::Colours::black;
+    const auto clear = juce::Colours::transparentBlack;
+    const auto W = (float) width, H = (float) height;
+    const auto iw = W - std::trunc (W * (float) gradient);
+    const auto ih = H - std::trunc (H * (float) gradient);
+    const auto x0 = (W - iw) / 2.0f, y0 = (H - ih) / 2.0f;
+
+    g.setColour (black);
+
+    if (clip == 0 || clip == 2)
+    {
+        g.fillRect (juce::Rectangle<float> (x0, y0, iw, ih));
+
+        if (gradient == 0.0)
+            return picture;
+
+        auto trapezoid = [&g, black, clear] (std::initializer_list<juce::Point<float>> corners, juce::Point<float> from,
+                                             juce::Point<float> to)
+        {
+            juce::Path path;
+            auto it = corners.begin();
+            path.startNewSubPath (*it);
+
+            while (++it != corners.end())
+                path.lineTo (*it);
+
+            path.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (black, from, clear, to, false));
+            g.fillPath (path);
+        };
+
+        trapezoid ({ { 0, 0 }, { W, 0 }, { x0 + iw, y0 }, { x0, y0 } }, { x0, y0 }, { x0, 0 });
+        trapezoid ({ { x0, y0 }, { x0, y0 + ih }, { 0, H }, { 0, 0 } }, { x0, y0 }, { 0, y0 });
+        trapezoid ({ { x0 + iw, y0 }, { x0 + iw, y0 + ih }, { W, H }, { W, 0 } }, { x0 + iw, y0 }, { W, y0 });
+        trapezoid ({ { x0, y0 + ih }, { x0 + iw, y0 + ih }, { W, H }, { 0, H } }, { x0, y0 + ih }, { x0, H });
+    }
+    else if (clip == 1)
+    {
+        if (gradient != 0.0)
+        {
+            const juce::Point<float> centre (x0 + iw / 2.0f, y0 + ih / 2.0f);
+            juce::ColourGradient fill (black, centre, clear, { centre.x, 0.0f }, true);
+            fill.addColour (juce::jlimit (0.0, 1.0, 1.0 - gradient), black);
+            g.setGradientFill (fill);
+        }
+
+        g.fillEllipse (0.0f, 0.0f, W, H);
+    }
+
+    return picture;
+}
+
+void SkinCompGUI::rebuildMask()
+{
+    auto* c = comp.get();
+
+    if (c == nullptr)
+        return;
+
+    maskType = c->getType();
+    const auto gradient = (double) c->getGradient().getValue();
+    maskIsFull = (c->getClip() == 0 || c->getClip() == 2) && gradient == 0.0;
+    mask = buildMask (getWidth(), getHeight(), c->getClip(), gradient);
+}
+
+void SkinCompGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* c = comp.get();
+
+    if (c != nullptr && source == c)
+    {
+        // The comp's change also carries scale changes: follow them.
+        updateBounds();
+
+        if (c->getType() != maskType)
+            rebuildMask();
+
+        repaint();
+        return;
+    }
+
+    BoundDrivenComponent::changeListenerCallback (source);
+}
+
+void SkinCompGUI::resized() { rebuildMask(); }
+
+void SkinCompGUI::paint (juce::Graphics& g)
+{
+    auto* c = comp.get();
+    auto* v = view.get();
+    auto* skin = v != nullptr ? v->getSkin() : nullptr;
+
+    if (c == nullptr || skin == nullptr)
+        return;
+
+    if (skin->getLoader().getProgress() < 1.0)
+    {
+        g.fillAll (juce::Colours::black);
+        return;
+    }
+
+    const auto clip = c->getClip();
+
+    if (clip != 0 && clip != 1 && clip != 2)
+        return;
+
+    const auto image = c->getImage();
+
+    if (! image.isValid())
+        return;
+
+    const auto frames = chooseFrames (c->getType(), c->getStart(), c->getEnd(), c->getValue(), c->interpolates());
+    const auto& area = c->getGraphicArea().getBounds();
+    const auto gw = area.getWidth(), gh = area.getHeight();
+
+    if (gw <= 0 || gh <= 0)
+        return;
+
+    if (! maskIsFull && mask.isValid())
+        g.reduceClipRegion (mask, {});
+
+    auto drawRow = [&] (int row)
+    {
+        if (row >= 0 && (row + 1) * gh <= image.getHeight())
+            g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, row * gh, gw, gh);
+    };
+
+    drawRow (frames.row);
+
+    if (frames.nextOpacity > 0.0)
+    {
+        g.setOpacity ((float) frames.nextOpacity);
+        drawRow (frames.nextRow);
+    }
+}
