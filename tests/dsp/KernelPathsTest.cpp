@@ -66,7 +66,7 @@ struct HostedStrip
     std::vector<double> render (MultiOverSampler& sampler, const juce::AudioBuffer<float>& input,
                                 const std::vector<uint32_t>& blockSizes)
     {
-        const juce::ScopedLock sl (sampler.getLock());
+        const ScopedSamplerLock sl (sampler.getLock());
         MultiOverSampler::Renderer renderer (&sampler);
         strip->rateChanged (sampler.getProcessingRate(), sampler.getHostRate());
         strip->resetProcessingState();
