@@ -4,6 +4,7 @@
 #include "editor/MultiFXGUI.h"
 #include "layout/LayoutSlotProvider.h"
 #include "layout/OverLayComponent.h"
+#include "look/Palette.h"
 #include "params/SimpleParameter.h"
 #include "support/EditorHost.h"
 #include "support/MessagePump.h"
@@ -52,6 +53,7 @@ public:
 
     ~SlotHost() override { store.setShownSource (nullptr); }
 
+    void paint (juce::Graphics& g) override { g.fillAll (Palette::baseColour); }
     void resized() override { content.setBounds (getLocalBounds().withTrimmedTop (EditorLayout::rowHeight)); }
     LayoutSlotProvider* getLayoutSlotProvider() override { return &provider; }
 
