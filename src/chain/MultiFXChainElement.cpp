@@ -33,6 +33,9 @@ MultiFXChainElement::MultiFXChainElement (int stateCount) : numStatePairs (juce:
 
 MultiFXChainElement::~MultiFXChainElement()
 {
+    // The overlay's full editor shows this element's parameters: it goes
+    // while they still exist.
+    clearOverlay();
     masterReference.clear();
     realtimeSampler.removeListener (this);
     offlineSampler.removeListener (this);

@@ -67,8 +67,11 @@ public:
     virtual int getLatency() const;
     /** The first five editor parameters. */
     virtual juce::Array<Parameter*> getMainParameters();
-    /** The element's own editor; the editor work provides it. */
-    virtual std::unique_ptr<juce::Component> createEditor() { return nullptr; }
+    /** The element's own editor, which the product shows when no skin is
+        usable: its horizontal strip, 1.2 rows tall (editor/MultiFXGUI). */
+    virtual std::unique_ptr<juce::Component> createEditor();
+    /** The panel of the element's layout slot: its full editor. */
+    std::unique_ptr<juce::Component> createLayoutSlotPanel() override;
     juce::StringArray getLayoutSlotNames() override { return { "waveView" }; }
     virtual void sendChange() { sendChangeMessage(); }
     /** Creates renderers and pair buffers for max (inputs, outputs) channels
@@ -115,8 +118,8 @@ public:
     /** The parameters the editor and the host see (the list's contents). */
     virtual juce::Array<Parameter*> getEditorParameters();
     virtual ParameterList& getParameterGroup() { return parameters; }
-    /** The element's row in a chain view; the editor work provides it. */
-    virtual std::unique_ptr<juce::Component> createGUI() { return nullptr; }
+    /** The element's view in a chain: its horizontal strip, 1.2 rows tall. */
+    virtual std::unique_ptr<juce::Component> createGUI();
 
     //==========================================================================
     /** The chain that holds the element, or null (in this product always:
