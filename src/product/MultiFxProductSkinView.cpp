@@ -1,7 +1,14 @@
 #include "product/MultiFxProduct.h"
 #include "skins/SkinGUI.h"
 
-std::unique_ptr<juce::Component> MultiFxProduct::createContentComponent() { return createSkinView(); }
+std::unique_ptr<juce::Component> MultiFxProduct::createContentComponent()
+{
+    // Without a usable skin the editor shows the element's own strip.
+    if (auto view = createSkinView())
+        return view;
+
+    return element != nullptr ? element->createEditor() : nullptr;
+}
 
 std::unique_ptr<juce::Component> MultiFxProduct::createSkinView()
 {

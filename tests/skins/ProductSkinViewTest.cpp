@@ -25,10 +25,13 @@ MultiFxProduct& productOf (juce::AudioProcessor& p)
 void deliverScale (Skin& skin) { skin.getScaleValue().getValueSource().sendChangeMessage (true); }
 } // namespace
 
-TEST (ProductSkinView, NoSkinNoView)
+TEST (ProductSkinView, WithoutASkinTheElementsOwnStripIsShown)
 {
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    EXPECT_EQ (productOf (*p).createContentComponent(), nullptr);
+    auto content = productOf (*p).createContentComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (dynamic_cast<SkinGUI*> (content.get()), nullptr);
+    EXPECT_EQ (content->getHeight(), 21); // the element's horizontal strip
 }
 
 TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
