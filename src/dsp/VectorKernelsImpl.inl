@@ -55,7 +55,9 @@ namespace
 
     VK_ALWAYS VD vsqrt (VD a) noexcept
     {
-#if VK_BYTES == 64
+#if VK_BYTES == 64 && defined(__clang__)
+        return _mm512_sqrt_pd (a);
+#elif VK_BYTES == 64
         // The builtin itself: the intrinsic's undefined pass-through operand
         // trips GCC 12's uninitialised-value warning.
         return __builtin_ia32_sqrtpd512_mask (a, a, -1, _MM_FROUND_CUR_DIRECTION);
@@ -82,7 +84,9 @@ namespace
         that broadcasts 128 bits. */
     VK_ALWAYS VD broadcastFrame (const double* p) noexcept
     {
-#if VK_BYTES == 64
+#if VK_BYTES == 64 && defined(__clang__)
+        return _mm512_castps_pd (_mm512_broadcast_f32x4 (_mm_castpd_ps (_mm_loadu_pd (p))));
+#elif VK_BYTES == 64
         // The builtin with a defined pass-through operand: the intrinsic's
         // undefined one trips GCC 12's uninitialised-value warning.
         return (VD) __builtin_ia32_broadcastf32x4_512 ((__v4sf) _mm_loadu_pd (p), (__v16sf) _mm512_setzero_ps(),
@@ -406,7 +410,7 @@ namespace
 #else
         // Without a rounding instruction: a conversion to a 64-bit integer
         // truncates the same way for |y| < 2^52, where the state stays.
-        Pair t;
+        Pair t {};
 
         for (int l = 0; l < 2; ++l)
             t[l] = y[l] < 4503599627370496.0 && y[l] > -4503599627370496.0 ? (double) (long long) y[l]
