@@ -75,8 +75,19 @@ void BiquadFrequencyParameter::updateW0() noexcept
     // shelf at 22.05 kHz without oversampling) would give a negative
     // bandwidth term and an unstable filter; it is held just below Nyquist,
     // which only ever engages at such low processing rates.
-    const auto frequency = std::min (getFrequency(), highestShareOfRate * rate);
-    w0.store (twoPi * frequency / rate, std::memory_order_relaxed);
+    //
+    // A rate change (message thread) and a value change (host) may meet:
+    // whoever finds rate or frequency changed after storing computes again,
+    // so the last w0 stored always belongs to the current pair.
+    for (;;)
+    {
+        const auto r = rate.load();
+        const auto f = getFrequency();
+        w0.store (twoPi * std::min (f, highestShareOfRate * r) / r);
+
+        if (r == rate.load() && f == getFrequency())
+            return;
+    }
 }
 
 void BiquadFrequencyParameter::applyValue (double v)
@@ -92,7 +103,7 @@ void BiquadFrequencyParameter::setRate (double newRate)
     if (! (newRate > 0.0))
         return;
 
-    rate = newRate;
+    rate.store (newRate);
     updateW0();
     sendChangeMessage();
 }

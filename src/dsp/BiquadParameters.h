@@ -34,7 +34,7 @@ public:
     /** Angular frequency for the current rate; read by the coefficient
         calculation on whichever thread recalculates. */
     double getW0() const noexcept { return w0.load (std::memory_order_relaxed); }
-    double getRate() const noexcept { return rate; }
+    double getRate() const noexcept { return rate.load (std::memory_order_relaxed); }
 
     /** Takes a processing rate, re-derives w0 and broadcasts a change. */
     void setRate (double newRate);
@@ -53,7 +53,7 @@ private:
     double maxFrequency() const;
     void updateW0() noexcept;
 
-    double rate = 1000.0;
+    std::atomic<double> rate { 1000.0 };
     std::atomic<double> w0 { 0.0 };
 };
 

@@ -78,7 +78,7 @@ void Parameter::dragBy (double delta, double step)
 
 void Parameter::storeValue (double v, juce::UndoManager* undoManager, const juce::String& desc, bool notifyModulation)
 {
-    if (clampToRange)
+    if (isClampingToRange())
         v = juce::jlimit (juce::jmin (getMinimum(), getMaximum()), juce::jmax (getMinimum(), getMaximum()), v);
 
     if (std::isnan (v))
@@ -116,7 +116,17 @@ void Parameter::applyValue (double v)
 namespace
 {
 thread_local int deferredNotificationDepth = 0;
+thread_local const Parameter* unclampedParameter = nullptr;
+} // namespace
+
+Parameter::ScopedUnclamped::ScopedUnclamped (const Parameter& parameter) noexcept : previous (unclampedParameter)
+{
+    unclampedParameter = &parameter;
 }
+
+Parameter::ScopedUnclamped::~ScopedUnclamped() noexcept { unclampedParameter = previous; }
+
+bool Parameter::isClampingToRange() const noexcept { return clampToRange && unclampedParameter != this; }
 
 Parameter::ScopedDeferredNotifications::ScopedDeferredNotifications() noexcept { ++deferredNotificationDepth; }
 Parameter::ScopedDeferredNotifications::~ScopedDeferredNotifications() noexcept { --deferredNotificationDepth; }
@@ -357,7 +367,7 @@ void Parameter::readParameterXml (const juce::XmlElement& parent, int flags, juc
         return;
 
     // Values in presets are taken as stored, even outside the range.
-    const juce::ScopedValueSetter<bool> noClamp (clampToRange, false);
+    const ScopedUnclamped noClamp (*this);
 
     const auto fullName = getName() + suffix;
     const auto stored = element->hasAttribute (fullName) ? readStoredValue (*element, fullName, getDefault())

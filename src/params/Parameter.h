@@ -197,7 +197,19 @@ public:
 
 protected:
     void setBarFromZero (bool flag) noexcept { barFromZero = flag; }
-    bool isClampingToRange() const noexcept { return clampToRange; }
+    bool isClampingToRange() const noexcept;
+
+    /** While one lives on a thread, values that thread sets on `parameter`
+        are stored as given, outside the range too (presets and undo restore
+        exact values). Per thread, so a host write arriving meanwhile on
+        another thread is still clamped. */
+    struct ScopedUnclamped
+    {
+        explicit ScopedUnclamped (const Parameter& parameter) noexcept;
+        ~ScopedUnclamped() noexcept;
+        const Parameter* previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedUnclamped)
+    };
 
     /** Steps 2..9 of a value change, shared by every setter. */
     void storeValue (double v, juce::UndoManager* undoManager, const juce::String& description, bool notifyModulation);
@@ -210,7 +222,7 @@ private:
     std::atomic<double> value { 345236256.12325346 };
     std::atomic<bool> changePending { false };
     double gestureStartNormalised = 0.0;
-    bool clampToRange = true;
+    const bool clampToRange = true;
     bool locked = false;
     bool displayOnly = false;
     bool barFromZero = false;

@@ -16,7 +16,7 @@ bool UndoableParameterChange::apply (double v)
     if (p == nullptr)
         return false;
 
-    const juce::ScopedValueSetter<bool> exact (p->clampToRange, false);
+    const Parameter::ScopedUnclamped exact (*p);
     p->setValue (v, nullptr, {}, true);
     return true;
 }
