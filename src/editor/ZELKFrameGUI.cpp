@@ -251,6 +251,9 @@ ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) : juce::AudioProcessorEditor (f), fram
 
 ZELKFrameGUI::~ZELKFrameGUI()
 {
+    if (menuWindow != nullptr)
+        menuWindow->setMenuBar (nullptr);
+
     removeMouseListener (this);
     removeKeyListener (frame.getKeyMappings());
     frame.getHistory().removeChangeListener (this);
@@ -364,6 +367,25 @@ void ZELKFrameGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 
     frameChanged();
+}
+
+void ZELKFrameGUI::parentHierarchyChanged()
+{
+    if (frame.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+
+    if (window == menuWindow.getComponent())
+        return;
+
+    if (menuWindow != nullptr)
+        menuWindow->setMenuBar (nullptr);
+
+    menuWindow = window;
+
+    if (window != nullptr)
+        window->setMenuBar (&frame);
 }
 
 void ZELKFrameGUI::componentMovedOrResized (juce::Component& c, bool, bool wasResized)

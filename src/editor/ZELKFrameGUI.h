@@ -128,6 +128,8 @@ public:
     void paint (juce::Graphics& g) override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** In the standalone program the window shows the command menus. */
+    void parentHierarchyChanged() override;
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
     void mouseEnter (const juce::MouseEvent& e) override;
 
@@ -177,7 +179,7 @@ private:
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent corner { this, &constrainer };
     std::unique_ptr<juce::FileChooser> fileChooser;
-    bool laidOut = false;
+    juce::Component::SafePointer<juce::DocumentWindow> menuWindow;
 
     JUCE_DECLARE_NON_COPYABLE (ZELKFrameGUI)
 };
