@@ -238,7 +238,10 @@ ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) : juce::AudioProcessorEditor (f), fram
     frame.addChangeListener (this);
     frame.getHistory().addChangeListener (this);
 
+    // Key presses reach the editor's commands even when nothing inside
+    // the host's window has the keyboard focus.
     frame.registerAllCommandsForTarget (this);
+    frame.setFirstCommandTarget (this);
     addKeyListener (frame.getKeyMappings());
     setWantsKeyboardFocus (true);
 
@@ -256,6 +259,7 @@ ZELKFrameGUI::~ZELKFrameGUI()
 
     removeMouseListener (this);
     removeKeyListener (frame.getKeyMappings());
+    frame.setFirstCommandTarget (nullptr);
     frame.getHistory().removeChangeListener (this);
     frame.removeChangeListener (this);
 

@@ -208,7 +208,34 @@ TEST (FrameEditor, UndoAndRedoCommandsNameTheStepAndAreInactiveWhenImpossible)
 
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::redo));
     EXPECT_EQ (value, 1);
+
+    // ctrl+z as the host's window delivers it, focused or not.
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (instance.frame.getKeyMappings()->keyPressed (ctrlZ, editor.get()));
+    EXPECT_EQ (value, 0);
     history.clear();
+}
+
+TEST (FrameEditor, NewResetsAndFullScreenToggles)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto& history = instance.frame.getHistory();
+    int value = 0;
+    history.beginNewTransaction();
+    history.perform (new FlipAction (value), "turn knob");
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::newState));
+    EXPECT_FALSE (history.canUndo());
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::toggleFullScreen));
+    EXPECT_TRUE (instance.frame.isFullScreen());
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::toggleFullScreen));
+    EXPECT_FALSE (instance.frame.isFullScreen());
+
+    // Accepted, nothing happens; ids the editor does not know are refused.
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::preferences));
+    EXPECT_FALSE (run (*editor, 3));
 }
 
 TEST (FrameEditor, ShowsATooltipAsHelpAfterTheProductsDelay)
