@@ -2,6 +2,7 @@
 // the content or the stored size, the status-bar lines, the toolbar's power
 // and gear buttons, help in the status bar and the undo/redo commands.
 #include "editor/MiniHistoryGUI.h"
+#include "editor/ParameterAnalyzer.h"
 #include "editor/ParameterSlider.h"
 #include "editor/SettingsPanel.h"
 #include "editor/ZELKFrameGUI.h"
@@ -47,6 +48,21 @@ juce::ApplicationCommandInfo infoOf (ZELKFrameGUI& editor, int id)
     juce::ApplicationCommandInfo info (id);
     editor.getCommandInfo (id, info);
     return info;
+}
+
+/** The first parameter control inside the component, or null. */
+ParameterSlider* firstSlider (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* slider = dynamic_cast<ParameterSlider*> (child))
+            return slider;
+
+        if (auto* inner = firstSlider (*child))
+            return inner;
+    }
+
+    return nullptr;
 }
 
 /** Runs a command the way a key press or menu does. */
@@ -257,6 +273,26 @@ TEST (FrameEditor, ShowsATooltipAsHelpAfterTheProductsDelay)
     EXPECT_EQ (label->getBounds(), editor->getStatusBar().getLocalBounds());
 }
 
+TEST (FrameEditor, AControlUnderTheMouseShowsItsParameterAndTheReadoutCanBeEdited)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    instance.product.getHelpDelay().setValue (0.02);
+    auto* slider = firstSlider (*editor->getContent());
+    ASSERT_NE (slider, nullptr);
+
+    slider->mouseEnter (MouseGestures (*slider).event ({ 2.0f, 2.0f }, {}, false));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar().getShown() != nullptr; }, 2000));
+    auto* analyzer = dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown());
+    ASSERT_NE (analyzer, nullptr);
+    EXPECT_EQ (analyzer->getParameter(), slider->getParameter());
+    EXPECT_EQ (analyzer->getBounds(), editor->getStatusBar().getLocalBounds());
+
+    editor->editShownValue();
+    ASSERT_NE (analyzer->getSlider(), nullptr);
+    EXPECT_TRUE (analyzer->getSlider()->isBeingEdited());
+}
+
 TEST (FrameEditor, SavesTheProductAsXml)
 {
     PluginInstance instance;
@@ -289,10 +325,12 @@ TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
     EXPECT_EQ (editor->getHeight(), editor->getToolbarHeightFor (contentSize.getWidth()) + contentSize.getHeight() +
                                         FrameLayout::statusBarHeightFor (contentSize.getWidth()));
 
-    // Help for the power button, as the mouse would ask for it.
-    instance.product.getHelpDelay().setValue (0.0);
-    editor->showTooltip (&editor->getToolbar()->getPowerButton());
+    // Help for a knob, as the mouse would ask for it.
+    auto* knob = firstSlider (*editor->getContent());
+    ASSERT_NE (knob, nullptr);
+    editor->showHelp (knob);
     MessagePump::runFor (50);
+    ASSERT_NE (dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown()), nullptr);
     writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor.png"));
 
     editor->getToolbar()->getGearButton().triggerClick();
@@ -309,18 +347,7 @@ TEST (FrameEditor, ADragOnAControlMovesTheParameterAsOneUndoStep)
     history.clear();
 
     // The first control of the element's strip.
-    ParameterSlider* slider = nullptr;
-    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
-    {
-        for (auto* child : c.getChildren())
-        {
-            if (slider == nullptr)
-                slider = dynamic_cast<ParameterSlider*> (child);
-
-            find (*child);
-        }
-    };
-    find (*editor->getContent());
+    auto* slider = firstSlider (*editor->getContent());
     ASSERT_NE (slider, nullptr);
     auto* parameter = slider->getParameter();
     ASSERT_NE (parameter, nullptr);
