@@ -1,5 +1,6 @@
 #include "frame/ZELKFrame.h"
 
+#include "editor/ZELKFrameGUI.h"
 #include "model/XmlText.h"
 #include "params/Parameter.h"
 #include "product/PresetListBase.h"
@@ -63,7 +64,7 @@ const juce::String ZELKFrame::getProgramName (int index)
     return product != nullptr ? product->getName() : AudioProcessorLight::getProgramName (index);
 }
 
-juce::AudioProcessorEditor* ZELKFrame::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* ZELKFrame::createEditor() { return new ZELKFrameGUI (*this); }
 
 bool ZELKFrame::isHostAutomatable (int index) const
 {

@@ -61,8 +61,7 @@ public:
     const juce::String getProgramName (int index) override;
 
     bool hasEditor() const override { return true; }
-    /** The editor window; the host owns it. Until the product's own editor
-        exists this is JUCE's generic one, so hosts can open a window. */
+    /** The editor window (ZELKFrameGUI); the host owns it. */
     juce::AudioProcessorEditor* createEditor() override;
 
     bool isHostAutomatable (int index) const override;

@@ -11,8 +11,10 @@
 #include "host/HostedState.h"
 #include "support/AudioFiles.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <thread>
 
 namespace
 {
@@ -429,12 +431,26 @@ TEST_P (HostedPlugin, AStateSavedThroughTheWrapperRestoresIntoAFreshInstance)
     }
 }
 
-TEST_P (HostedPlugin, TheEditorOpensAndCloses)
+TEST_P (HostedPlugin, TheEditorOpensAndClosesWhileAudioRuns)
 {
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     prepare (*instance);
     ASSERT_TRUE (instance->hasEditor());
+
+    // Hosts keep processing on their audio thread while the editor opens.
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            while (running.load())
+            {
+                processOneBlock (*instance);
+                ++blocks;
+                juce::Thread::sleep (1);
+            }
+        });
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -447,15 +463,21 @@ TEST_P (HostedPlugin, TheEditorOpensAndCloses)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
         EXPECT_TRUE (editor->isShowing());
-        // The host's window around the plug-in's own view, at the view's size.
+        // The host's window around the plug-in's own view, at the view's
+        // size: never below the editor's minimum of 200 x 100.
         EXPECT_EQ (editor->getNumChildComponents(), 1);
-        EXPECT_GT (editor->getWidth(), 0);
-        EXPECT_GT (editor->getHeight(), 0);
+        EXPECT_GE (editor->getWidth(), 200);
+        EXPECT_GE (editor->getHeight(), 100);
+        if (auto* view = editor->getChildComponent (0))
+            EXPECT_EQ (view->getBounds(), editor->getLocalBounds());
         window.clearContentComponent();
     }
 
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     processOneBlock (*instance);
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZELKHistory;
+
+/** The edit history in the toolbar: an undo and a redo button named after
+    the step each would undo or redo, side by side when the view is wider
+    than high, redo above undo otherwise. Both go through the history's
+    locked undo and redo (state lock, then the process lock), so no lock
+    is held while calling them. The "clear" button, given no area by the
+    layout, asks for confirmation in an asynchronous box. */
+class MiniHistoryGUI : public juce::Component,
+                       public juce::ChangeListener,
+                       public juce::Button::Listener,
+                       public juce::ApplicationCommandTarget
+{
+public:
+    explicit MiniHistoryGUI (ZELKHistory& history);
+    ~MiniHistoryGUI() override;
+
+    enum CommandIds
+    {
+        undoCommand = 200,
+        redoCommand = 201
+    };
+
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void buttonClicked (juce::Button* button) override;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    juce::TextButton& getUndoButton() noexcept { return undoButton; }
+    juce::TextButton& getRedoButton() noexcept { return redoButton; }
+    juce::TextButton& getClearButton() noexcept { return clearButton; }
+
+    /** Asks whether to clear the history and calls back with the answer;
+        tests replace the box. */
+    using Confirmation = std::function<void (std::function<void (bool)>)>;
+    static void setConfirmation (Confirmation confirmation);
+
+private:
+    void refresh();
+
+    juce::WeakReference<ZELKHistory> history;
+    juce::TextButton undoButton, redoButton, clearButton { "clear" };
+
+    JUCE_DECLARE_NON_COPYABLE (MiniHistoryGUI)
+};

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "editor/DragAndDrop.h"
+#include "editor/HelpRenderer.h"
+#include "editor/MiniHistoryGUI.h"
+#include "editor/PresetListGUI.h"
+#include "layout/LayoutSlotProvider.h"
+#include "look/IconButton.h"
+#include "model/HistorySource.h"
+#include "model/LockSource.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ZELKFrame;
+
+/** Sizes shared by the editor's frame pieces. */
+namespace FrameLayout
+{
+/** One toolbar row, one status-bar line, a toolbar button, the resize corner. */
+constexpr int rowHeight = 18;
+/** The unit width; the toolbar's preset list is 8 units wide. */
+constexpr int columnWidth = 30;
+constexpr int minimumWidth = 200;
+constexpr int minimumHeight = 100;
+
+/** Narrow editors get more help lines: one line above 300 pixels of content
+    width, two down to 201, and so on. */
+int statusBarHeightFor (int contentWidth);
+} // namespace FrameLayout
+
+/** The row above the content: "power" (the frame's bypass, switched under
+    the editor's lock), "gear" (the settings panel over the content) and
+    "logo". Listens to the frame so the power button follows host bypass. */
+class FrameToolbar : public juce::Component,
+                     public juce::Button::Listener,
+                     public juce::ChangeListener
+{
+public:
+    explicit FrameToolbar (ZELKFrame& frame);
+    ~FrameToolbar() override;
+
+    /** One row, or two when a preset list would not fit beside the rest
+        (288 pixels or less); width 0 means the current width. */
+    int getHeightForWidth (int width) const;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    IconButton& getPowerButton() noexcept { return power; }
+    IconButton& getGearButton() noexcept { return gear; }
+    juce::Component* getSettingsPanel() const { return settingsPanel.getComponent(); }
+    MiniHistoryGUI* getHistoryView() const noexcept { return historyView.get(); }
+    PresetListGUI* getPresetBar() const noexcept { return presetBar.get(); }
+    /** The effect's "dry" control, an icon square before the history view. */
+    juce::Component* getDryControl() const noexcept { return dryControl.get(); }
+
+    /** Whether the toolbar carries a preset list (which may need a row of
+        its own). */
+    bool hasPresetList() const noexcept { return presetBar != nullptr; }
+
+private:
+    void toggleSettings();
+
+    juce::WeakReference<ZELKFrame> frame;
+    IconButton power { "power" }, gear { "gear" }, logo { "logo" };
+    std::unique_ptr<MiniHistoryGUI> historyView;
+    std::unique_ptr<PresetListGUI> presetBar;
+    std::unique_ptr<juce::Component> dryControl;
+    std::unique_ptr<juce::Component> ownedPanel;
+    juce::Component::SafePointer<juce::Component> settingsPanel;
+
+    JUCE_DECLARE_NON_COPYABLE (FrameToolbar)
+};
+
+/** The bottom line that shows one help component at a time. */
+class StatusBar : public juce::Component
+{
+public:
+    StatusBar();
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    /** Replaces whatever is shown. */
+    void show (std::unique_ptr<juce::Component> helpComponent);
+    juce::Component* getShown() const noexcept { return shown.get(); }
+
+private:
+    std::unique_ptr<juce::Component> shown;
+};
+
+/** The editor hosts open: the toolbar, the product's content in the layout
+    slot "product", the status bar with help for the control under the
+    mouse, and an invisible resize corner. Its size comes from the content,
+    or from the size the frame stored; every layout stores the size in the
+    frame except in full screen. Controls inside find the frame's history
+    and process lock through it (HistorySource, LockSource). */
+class ZELKFrameGUI : public juce::AudioProcessorEditor,
+                     public juce::ChangeListener,
+                     public juce::ComponentListener,
+                     public juce::ApplicationCommandTarget,
+                     public AudioDragAndDropContainer,
+                     public HelpRenderer,
+                     public LayoutSlotProvider::Owner,
+                     public HistorySource,
+                     public LockSource
+{
+public:
+    explicit ZELKFrameGUI (ZELKFrame& frame);
+    ~ZELKFrameGUI() override;
+
+    /** Command ids the editor answers: save, save as, open, new, undo, redo,
+        quit, preferences, full screen. */
+    enum CommandIds
+    {
+        save = 5,
+        saveAs = 6,
+        newState = 7,
+        open = 8,
+        undo = 9,
+        redo = 10,
+        quit = 12,
+        preferences = 13,
+        toggleFullScreen = 15
+    };
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** In the standalone program the window shows the command menus. */
+    void parentHierarchyChanged() override;
+    void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+
+    // HelpRenderer
+    void editShownValue() override;
+    int getHelpDelay() const override;
+
+    LayoutSlotProvider* getLayoutSlotProvider() override { return &slots; }
+    ZELKHistory* getHistory() override;
+    juce::CriticalSection& getLock() override;
+
+    // Commands
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    juce::Component* getContent() const noexcept { return content.get(); }
+    FrameToolbar* getToolbar() const noexcept { return toolbar.get(); }
+    StatusBar& getStatusBar() noexcept { return statusBar; }
+    juce::ResizableCornerComponent& getResizeCorner() noexcept { return corner; }
+
+    /** What the save command asks for a file with; tests replace it. The
+        chooser runs asynchronously and calls back with the chosen file (an
+        empty file when cancelled). */
+    using SaveChooser = std::function<void (std::function<void (const juce::File&)>)>;
+    static void setSaveChooser (SaveChooser chooser);
+    /** Writes the product as XML into the file (the save command's work). */
+    bool saveProductTo (const juce::File& file) const;
+
+    int getToolbarHeightFor (int width) const;
+
+protected:
+    /** Puts the help into the status bar, replacing what it showed. */
+    void setHelpComponent (std::unique_ptr<juce::Component> help) override;
+
+private:
+    void frameChanged();
+    void sizeFromContent();
+    void saveProduct();
+
+    ZELKFrame& frame;
+    LayoutSlotProvider slots;
+    std::unique_ptr<juce::Component> content;
+    std::unique_ptr<FrameToolbar> toolbar;
+    StatusBar statusBar;
+    juce::ComponentBoundsConstrainer constrainer;
+    juce::ResizableCornerComponent corner { this, &constrainer };
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::Component::SafePointer<juce::DocumentWindow> menuWindow;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELKFrameGUI)
+};
