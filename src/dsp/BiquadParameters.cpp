@@ -79,13 +79,17 @@ void BiquadFrequencyParameter::updateW0() noexcept
     // A rate change (message thread) and a value change (host) may meet:
     // whoever finds rate or frequency changed after storing computes again,
     // so the last w0 stored always belongs to the current pair.
-    for (;;)
+    // Two writers at most (the message thread and the host's), so a couple
+    // of rounds settle it; NaN (a band not ranged yet) compares as unchanged.
+    const auto same = [] (double a, double b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+
+    for (int round = 0; round < 4; ++round)
     {
         const auto r = rate.load();
         const auto f = getFrequency();
         w0.store (twoPi * std::min (f, highestShareOfRate * r) / r);
 
-        if (r == rate.load() && f == getFrequency())
+        if (same (r, rate.load()) && same (f, getFrequency()))
             return;
     }
 }

@@ -2,6 +2,7 @@
 // the content or the stored size, the status-bar lines, the toolbar's power
 // and gear buttons, help in the status bar and the undo/redo commands.
 #include "editor/MiniHistoryGUI.h"
+#include "editor/MultiFXGUI.h"
 #include "editor/ParameterAnalyzer.h"
 #include "editor/ParameterSlider.h"
 #include "editor/SettingsPanel.h"
@@ -597,4 +598,43 @@ TEST (FrameEditor, ToolbarTakesTwoRowsAt288PixelsAndOneAbove)
     EXPECT_EQ (toolbar.getPresetBar()->getBounds(), juce::Rectangle<int> (36, 0, 240, 18));
     EXPECT_EQ (toolbar.getDryControl()->getBounds(), juce::Rectangle<int> (276, 0, 18, 18));
     EXPECT_EQ (toolbar.getHistoryView()->getBounds(), juce::Rectangle<int> (294, 0, 900 - 294 - 18, 18));
+}
+
+TEST (FrameEditor, WithoutASkinTheStripsMoreButtonOpensAndClosesTheFullEditor)
+{
+    PluginInstance i; // the test data folder holds no skins
+    auto editor = openEditor (*i.processor);
+    ASSERT_NE (editor, nullptr);
+    editor->setVisible (true);
+
+    // The element's strip is the content.
+    std::function<MultiFXGUI*(juce::Component&)> findStrip = [&] (juce::Component& c) -> MultiFXGUI*
+    {
+        if (auto* strip = dynamic_cast<MultiFXGUI*> (&c))
+            return strip;
+
+        for (auto* child : c.getChildren())
+            if (auto* found = findStrip (*child))
+                return found;
+
+        return nullptr;
+    };
+
+    auto* strip = findStrip (*editor);
+    ASSERT_NE (strip, nullptr);
+    ASSERT_TRUE (strip->getMoreButton().isVisible());
+
+    auto* provider = LayoutSlotProvider::findProvider (strip);
+    ASSERT_NE (provider, nullptr);
+    EXPECT_FALSE (provider->isShowing());
+
+    strip->buttonClicked (&strip->getMoreButton());
+    MessagePump::runFor (50);
+    EXPECT_TRUE (provider->isShowing());
+    ASSERT_NE (provider->getShownPanel(), nullptr);
+    EXPECT_TRUE (provider->getShownPanel()->isVisible());
+
+    strip->buttonClicked (&strip->getMoreButton());
+    MessagePump::runFor (50);
+    EXPECT_FALSE (provider->isShowing());
 }

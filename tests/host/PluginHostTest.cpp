@@ -469,7 +469,9 @@ TEST_P (HostedPlugin, TheEditorOpensAndClosesWhileAudioRuns)
         EXPECT_GE (editor->getWidth(), 200);
         EXPECT_GE (editor->getHeight(), 100);
         if (auto* view = editor->getChildComponent (0))
+        {
             EXPECT_EQ (view->getBounds(), editor->getLocalBounds());
+        }
         window.clearContentComponent();
     }
 
