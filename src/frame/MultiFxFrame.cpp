@@ -84,8 +84,17 @@ void MultiFxFrame::attach (Product& newProduct)
 void MultiFxFrame::setLatency (int samples)
 {
     samples = juce::jmax (0, samples);
-    setLatencySamples (samples);
-    ringLength.store (samples);
+
+    {
+        // A restore on the host's thread and a settings change on the
+        // message thread may report at once; the framework's own latency
+        // field is a plain integer. A leaf lock: the audio thread never
+        // takes it.
+        const juce::ScopedLock sl (latencyLock);
+        setLatencySamples (samples);
+        ringLength.store (samples);
+    }
+
     resizeBypassRings (false);
 }
 

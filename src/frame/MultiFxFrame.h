@@ -68,6 +68,8 @@ private:
     // Guards the rings' length between setters on different threads; the
     // audio thread never takes it (it holds the process lock instead).
     juce::CriticalSection ringLock;
+    // Serialises latency reports from different threads (see setLatency).
+    juce::CriticalSection latencyLock;
     juce::WeakReference<Product> productRef;
     BypassDelay bypassDelay;
 
