@@ -51,11 +51,13 @@ if [ "$what" = all ] || [ "$what" = fuzz ]; then
     find data/presets -name '*.xml' -exec cp {} "$corpus/preset/" \;
     cp data/translations.json "$corpus/translations/"
     cp tests/fuzz/seeds/skin/* "$corpus/skin/"
-    find data/skins -name 'skin.zelkskin' 2>/dev/null | while read -r f; do
-        cp "$f" "$corpus/skin/$(basename "$(dirname "$f")").zelkskin"
+    # The shipped skins are drawn at build time (build/skins of the test build).
+    for f in build/skins/*/skin.zelkskin; do
+        [ -f "$f" ] && cp "$f" "$corpus/skin/$(basename "$(dirname "$f")").zelkskin"
     done
     cp tests/fuzz/seeds/typedText/* "$corpus/typedText/"
-    TORVIK_WRITE_STATE_SEED="$PWD/$corpus/state/fresh.state" build-fuzz/tests/torvik_fuzz_state -runs=0 > /dev/null 2>&1
+    TORVIK_WRITE_STATE_SEED="$PWD/$corpus/state/fresh.state" \
+        xvfb-run -a -s "-screen 0 1280x800x24" build-fuzz/tests/torvik_fuzz_state -runs=0 > /dev/null 2>&1 || true
     for t in "${targets[@]}"; do
         cp -r tests/fuzz/regressions/"$t"/. "$corpus/$t/" 2>/dev/null || true
     done
