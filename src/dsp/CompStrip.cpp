@@ -1,4 +1,5 @@
 #include "dsp/CompStrip.h"
+#include "model/OutsideText.h"
 
 #include "dsp/CompressorKernel.h"
 #include "dsp/CompressorTimeText.h"
@@ -376,7 +377,7 @@ juce::var CompStrip::loadStyles()
     if (! file.existsAsFile())
         return {};
 
-    auto parsed = juce::JSON::parse (file.loadFileAsString());
+    auto parsed = OutsideText::parseJsonFile (file);
     return parsed.isArray() ? parsed : juce::var();
 }
 

@@ -1,6 +1,7 @@
 #include "frame/AudioProcessorLight.h"
 
 #include "frame/HostParameter.h"
+#include "model/OutsideText.h"
 #include "params/Parameter.h"
 
 namespace
@@ -38,6 +39,7 @@ bool nestsDeeperThan (const char* text, size_t size, int limit)
 
     return false;
 }
+constexpr juce::uint32 stateMagic = 0x21324356;
 } // namespace
 
 AudioProcessorLight::AudioProcessorLight() :
@@ -85,7 +87,7 @@ void AudioProcessorLight::wrapState (const juce::XmlElement& xml, juce::MemoryBl
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    out.writeInt (0x21324356); // "VC2!", little-endian
+    out.writeInt ((int) stateMagic); // "VC2!", little-endian
     out.writeInt ((int) length);
     out.write (text.toRawUTF8(), length);
     out.writeByte (0);
@@ -99,24 +101,26 @@ void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes
 
 std::unique_ptr<juce::XmlElement> AudioProcessorLight::unwrapState (const void* data, int sizeInBytes)
 {
-    constexpr int headerSize = 8; // magic number and length
-    constexpr size_t padding = 4; // longer than any UTF-8 sequence's tail
+    // The framework's binary wrapping: a magic number, the text's length, the text.
+    constexpr int headerSize = 8;
 
-    if (data == nullptr || sizeInBytes <= headerSize)
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return {};
 
-    // JUCE's UTF-8 decoder may read the continuation bytes of a sequence cut
-    // at the end of the text, past the block the host owns. A copy ending in
-    // zero bytes (which never continue a sequence) keeps it inside memory we own.
-    juce::MemoryBlock padded (data, (size_t) sizeInBytes);
-    padded.setSize ((size_t) sizeInBytes + padding, true);
+    const auto stated = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    const auto* text = static_cast<const char*> (padded.getData()) + headerSize;
-
-    if (nestsDeeperThan (text, (size_t) (sizeInBytes - headerSize), maximumStateDepth))
+    if (stated <= 0)
         return {};
 
-    return getXmlFromBinary (padded.getData(), sizeInBytes);
+    const auto* text = static_cast<const char*> (data) + headerSize;
+    const auto size = (size_t) juce::jmin (sizeInBytes - headerSize, stated);
+
+    if (nestsDeeperThan (text, size, maximumStateDepth))
+        return {};
+
+    // Bytes that are not well-formed text are refused before parsing: the
+    // session keeps the state it has.
+    return OutsideText::parseXml (text, size);
 }
 
 bool AudioProcessorLight::isHostAutomatable (int) const { return false; }

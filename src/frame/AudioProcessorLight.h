@@ -84,9 +84,10 @@ public:
         the declaration.) */
     static void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
-    /** The document inside a state block, or null: JUCE's reader, guarded
-        against reading past the block and against documents nested deeper
-        than any this system writes (the XML parser recurses per level). */
+    /** The document inside a state block, or null: refuses text that is not
+        well-formed UTF-8 (the framework's decoder would read past it) and
+        documents nested deeper than any this system writes (the XML parser
+        recurses per level). */
     static std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes);
 
     //==========================================================================

@@ -1,4 +1,5 @@
 #include "product/Product.h"
+#include "model/OutsideText.h"
 
 #include "editor/ParameterPropertyComp.h"
 #include "frame/ZELKFrame.h"
@@ -148,7 +149,7 @@ void Product::loadDefaultState()
     auto* f = frame.get();
     const std::unique_ptr<juce::ScopedLock> sl (f != nullptr ? new juce::ScopedLock (f->getStateLock()) : nullptr);
 
-    if (auto document = juce::parseXML (getDefaultStateFile()))
+    if (auto document = OutsideText::parseXmlFile (getDefaultStateFile()))
         readXml (*document, 1, nullptr);
 }
 
