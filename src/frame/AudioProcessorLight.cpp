@@ -11,34 +11,6 @@ juce::String channelName (const char* prefix, int index)
     return prefix + juce::String (index / 2 + 1) + (index % 2 == 0 ? " L" : " R");
 }
 
-/** Over-estimates the element nesting of XML text: every '<' that opens
-    something other than a closing tag, a declaration or a comment counts as
-    a level, every "</" and "/>" closes one. Exact for the documents this
-    system writes, which escape '<' and '>' in attribute values. */
-bool nestsDeeperThan (const char* text, size_t size, int limit)
-{
-    int depth = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto c = text[i];
-        const auto next = i + 1 < size ? text[i + 1] : '\0';
-
-        if (c == '<')
-        {
-            if (next == '/')
-                depth = juce::jmax (0, depth - 1);
-            else if (next != '?' && next != '!' && ++depth > limit)
-                return true;
-        }
-        else if (c == '/' && next == '>')
-        {
-            depth = juce::jmax (0, depth - 1);
-        }
-    }
-
-    return false;
-}
 constexpr juce::uint32 stateMagic = 0x21324356;
 } // namespace
 
@@ -115,10 +87,7 @@ std::unique_ptr<juce::XmlElement> AudioProcessorLight::unwrapState (const void* 
     const auto* text = static_cast<const char*> (data) + headerSize;
     const auto size = (size_t) juce::jmin (sizeInBytes - headerSize, stated);
 
-    if (nestsDeeperThan (text, size, maximumStateDepth))
-        return {};
-
-    // Bytes that are not well-formed text are refused before parsing: the
+    // Badly encoded or unreadable text is refused before parsing: the
     // session keeps the state it has.
     return OutsideText::parseXml (text, size);
 }

@@ -1,7 +1,75 @@
 #include "model/OutsideText.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+
+namespace
+{
+/** Over-estimates the element nesting of XML text: every '<' that opens
+    something other than a closing tag, a declaration or a comment counts as
+    a level, every "</" and "/>" closes one. Exact for the documents this
+    system writes, which escape '<' and '>' in attribute values. */
+bool nestsDeeperThan (const char* text, size_t size, int limit)
+{
+    int depth = 0;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = text[i];
+        const auto next = i + 1 < size ? text[i + 1] : '\0';
+
+        if (c == '<')
+        {
+            if (next == '/')
+                depth = juce::jmax (0, depth - 1);
+            else if (next != '?' && next != '!' && ++depth > limit)
+                return true;
+        }
+        else if (c == '/' && next == '>')
+        {
+            depth = juce::jmax (0, depth - 1);
+        }
+    }
+
+    return false;
+}
+
+/** The framework's parser loops forever on a processing instruction that
+    follows an element's start and precedes text; this system writes one only
+    in front of the root. */
+bool hasInstructionInsideTheDocument (const char* text, size_t size)
+{
+    size_t i = 0;
+
+    while (i < size && juce::CharacterFunctions::isWhitespace (text[i]))
+        ++i;
+
+    if (i + 1 < size && text[i] == '<' && text[i + 1] == '?')
+    {
+        static constexpr char close[] = "?>";
+        const auto* end = std::search (text + i, text + size, close, close + 2);
+        i = (size_t) (end - text) + 2;
+    }
+
+    for (; i + 1 < size; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return true;
+
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, bool outerElementOnly)
+{
+    const auto* utf8 = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+
+    if (nestsDeeperThan (utf8, size, OutsideText::maximumXmlDepth) || hasInstructionInsideTheDocument (utf8, size))
+        return {};
+
+    return juce::XmlDocument (text).getDocumentElement (outerElementOnly);
+}
+} // namespace
 
 namespace OutsideText
 {
@@ -39,7 +107,11 @@ std::optional<juce::String> decode (const void* data, size_t size)
 
 std::optional<juce::String> readFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
+    // Only regular files: reading a pipe or a device named in a document
+    // could wait for ever.
+    std::error_code error;
+
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) || file.getSize() > maxBytes)
         return std::nullopt;
 
     juce::MemoryBlock block;
@@ -53,7 +125,7 @@ std::optional<juce::String> readFile (const juce::File& file, juce::int64 maxByt
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
 {
     if (auto text = decode (data, size))
-        return juce::parseXML (*text);
+        return parseChecked (*text, false);
 
     return {};
 }
@@ -61,7 +133,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool outerElementOnly)
 {
     if (auto text = readFile (file))
-        return juce::XmlDocument (*text).getDocumentElement (outerElementOnly);
+        return parseChecked (*text, outerElementOnly);
 
     return {};
 }

@@ -23,6 +23,13 @@ std::optional<juce::String> decode (const void* data, size_t size);
 // maxBytes or not well-formed.
 std::optional<juce::String> readFile (const juce::File& file, juce::int64 maxBytes = 16 << 20);
 
+/** Deepest element nesting an outside document may have: the framework's
+    parser recurses once per level, and this system writes a handful. */
+constexpr int maximumXmlDepth = 256;
+
+// XML documents are also refused when nested deeper than maximumXmlDepth or
+// when they hold a processing instruction after the leading declaration
+// (the framework's parser never returns from some of those).
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 // outerElementOnly reads the outer element's tag and attributes without its children.
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool outerElementOnly = false);

@@ -70,6 +70,36 @@ TEST (OutsideText, FilesParseOnlyWhenWellFormed)
     EXPECT_FALSE (OutsideText::readFile (file.getSiblingFile ("missing.xml")).has_value());
 }
 
+TEST (OutsideText, DocumentsTheParserCannotFinishAreRefused)
+{
+    std::string deep;
+
+    for (int i = 0; i < OutsideText::maximumXmlDepth + 1; ++i)
+        deep += "<a>";
+
+    const std::vector<std::pair<std::string, bool>> cases {
+        { "<?xml version=\"1.0\"?>\n<preset><p/></preset>", true },
+        { "  <preset a=\"1\"/>", true },
+        // A processing instruction between an element's start and text made
+        // the framework's parser loop for ever.
+        { "<preset>\r\n<?xml version=\"1.0\"?>\r\n|text</preset>", false },
+        { "<?xml version=\"1.0\"?><a><?pi x?></a>", false },
+        { deep, false },
+    };
+
+    for (const auto& [text, parses] : cases)
+    {
+        SCOPED_TRACE (text.substr (0, 60));
+        EXPECT_EQ (OutsideText::parseXml (text.data(), text.size()) != nullptr, parses);
+    }
+}
+
+TEST (OutsideText, OnlyRegularFilesAreRead)
+{
+    EXPECT_FALSE (OutsideText::readFile (juce::File ("/dev/zero")).has_value());
+    EXPECT_FALSE (OutsideText::readFile (juce::File::getSpecialLocation (juce::File::tempDirectory)).has_value());
+}
+
 TEST (OutsideText, DocumentsCannotReadOtherFiles)
 {
     // Parsed with a file source, the framework would load the named DTD from
