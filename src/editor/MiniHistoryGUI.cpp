@@ -1,6 +1,7 @@
 #include "editor/MiniHistoryGUI.h"
 
 #include "model/ZELKHistory.h"
+#include "product/MenuShower.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : history (&h)
         b->addListener (this);
     }
 
+    // The halves fill the view: their right-clicks reach the context menu.
+    addMouseListener (this, true);
     h.addChangeListener (this);
     refresh();
 }
@@ -96,6 +99,28 @@ void MiniHistoryGUI::buttonClicked (juce::Button* button)
             "after this you can not undo or redo anything! procceed?", {}, {}, this,
             juce::ModalCallbackFunction::create ([answer] (int r) { answer (r != 0); }));
     }
+}
+
+juce::PopupMenu MiniHistoryGUI::buildContextMenu() const
+{
+    auto* h = history.get();
+    juce::PopupMenu menu;
+    menu.addItem (1, clearButton.getButtonText(), h != nullptr && (h->canUndo() || h->canRedo()));
+    return menu;
+}
+
+void MiniHistoryGUI::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        return;
+
+    juce::Component::SafePointer<MiniHistoryGUI> self (this);
+    MenuShower::show (buildContextMenu(), e.eventComponent,
+                      [self] (int chosen)
+                      {
+                          if (self != nullptr && chosen == 1)
+                              self->buttonClicked (&self->clearButton);
+                      });
 }
 
 juce::ApplicationCommandTarget* MiniHistoryGUI::getNextCommandTarget() { return findFirstTargetParentComponent(); }
