@@ -12,7 +12,7 @@ MiniHistoryGUI::Confirmation& confirmation()
 }
 } // namespace
 
-MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : history (&h)
+MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : ZELKCommandTarget ({ undoCommand, redoCommand }), history (&h)
 {
     undoButton.setTooltip ("undo the last action");
 
@@ -121,13 +121,6 @@ void MiniHistoryGUI::mouseDown (const juce::MouseEvent& e)
                           if (self != nullptr && chosen == 1)
                               self->buttonClicked (&self->clearButton);
                       });
-}
-
-juce::ApplicationCommandTarget* MiniHistoryGUI::getNextCommandTarget() { return findFirstTargetParentComponent(); }
-
-void MiniHistoryGUI::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    commands.addArray ({ undoCommand, redoCommand });
 }
 
 void MiniHistoryGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ZELKCommandTarget.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZELKHistory;
@@ -14,7 +16,7 @@ class ZELKHistory;
 class MiniHistoryGUI : public juce::Component,
                        public juce::ChangeListener,
                        public juce::Button::Listener,
-                       public juce::ApplicationCommandTarget
+                       public ZELKCommandTarget
 {
 public:
     explicit MiniHistoryGUI (ZELKHistory& history);
@@ -34,8 +36,6 @@ public:
     /** The context menu: "clear" (id 1), enabled while there is history. */
     juce::PopupMenu buildContextMenu() const;
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
