@@ -14,7 +14,7 @@ out_dir="${2:-$build_dir/screenshots}"
 program="$build_dir/plugin/TORVIK_artefacts/Release/Standalone/TORVIK"
 [ -x "$program" ] || { echo "no standalone program at $program: build first"; exit 1; }
 
-bash scripts/apt-install.sh xvfb xdotool x11-apps netpbm
+bash scripts/apt-install.sh xvfb xdotool imagemagick
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2> /dev/null || true; rm -rf "$work"' EXIT
@@ -40,15 +40,17 @@ done
 sleep 3
 
 shoot() {
-    xwd -silent -root | xwdtopnm 2> /dev/null | pnmtopng > "$out_dir/$1"
+    import -window root "$out_dir/$1"
     echo "wrote $out_dir/$1"
 }
 
-# Over a knob of the equaliser for the help, then the gear for the settings.
+# Over a knob of the equaliser for the help, then the gear for the settings
+# (offsets inside the window: title bar, menu bar and the framework's
+# notification bar come first).
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + ${KNOB_X:-215})) $((Y + ${KNOB_Y:-360}))
+xdotool mousemove $((X + ${KNOB_X:-221})) $((Y + ${KNOB_Y:-425}))
 sleep 1.5
 shoot standalone.png
-xdotool mousemove $((X + 27)) $((Y + 9)) click 1
+xdotool mousemove $((X + ${GEAR_X:-31})) $((Y + ${GEAR_Y:-92})) click 1
 sleep 1.5
 shoot standalone-settings.png
