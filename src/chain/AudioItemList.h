@@ -30,9 +30,11 @@ public:
 
     T* getTyped (int index) const { return dynamic_cast<T*> (getTypedItem (index)); }
 
+    bool acceptsItem (const ListItem& item) const override { return dynamic_cast<const T*> (&item) != nullptr; }
+
     void insertItem (ListItem* item, int index) override
     {
-        if (dynamic_cast<T*> (item) != nullptr)
+        if (acceptsItem (*item))
             AudioItemList::insertItem (item, index);
     }
 };

@@ -51,6 +51,11 @@ public:
 
     juce::CriticalSection& getLock() override { return lock; }
 
+    /** Whether the item may live in this list; a move into a list that
+        refuses it leaves the item where it was. Every item, unless a list
+        says otherwise. */
+    virtual bool acceptsItem (const ListItem&) const { return true; }
+
     /** Takes the item out without deleting it; the caller now owns it. */
     virtual void removeItem (ListItem* item) = 0;
     /** Puts the item in at index (this list then owns it), unless it is here already. */

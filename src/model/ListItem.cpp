@@ -68,7 +68,10 @@ bool isAlreadyAt (const ListItem& item, List* current, List* target, int index)
 
 void ListItem::moveTo (List* targetList, int index, bool undoable, ZELKHistory* history)
 {
-    if (isAlreadyAt (*this, list.get(), targetList, index))
+    // Refused before the item leaves its list: taken out and then turned
+    // away, it would belong to no list at all.
+    if (isAlreadyAt (*this, list.get(), targetList, index) ||
+        (targetList != nullptr && ! targetList->acceptsItem (*this)))
         return;
 
     auto* actionHistory = history != nullptr ? history : ownHistory.get();
@@ -90,7 +93,7 @@ void ListItem::moveDirectly (List* targetList, int index, bool undoable, ZELKHis
 {
     auto* current = list.get();
 
-    if (isAlreadyAt (*this, current, targetList, index))
+    if (isAlreadyAt (*this, current, targetList, index) || (targetList != nullptr && ! targetList->acceptsItem (*this)))
         return;
 
     if (targetList != current)

@@ -105,6 +105,35 @@ TEST (MultiFXChain, ParentChainFollowsTheListThatHoldsTheElement)
     EXPECT_EQ (names (f.chain), "a,b");
 }
 
+TEST (MultiFXChain, AnItemOfAnotherKindStaysInItsOwnList)
+{
+    struct Plain : AudioItem
+    {
+        juce::String getXmlClassName() const override { return "Plain"; }
+        void prepare (double, int) override {}
+        void release() override {}
+    };
+
+    ZELKHistory history;
+    ElementFactory factory;
+    Chain typed (history, factory, "ab");
+    AudioItemList plainList;
+    auto* plain = new Plain();
+    static_cast<ListItem*> (plain)->moveTo (&plainList, -1, false, nullptr);
+    ASSERT_EQ (plainList.getNumItems(), 1);
+
+    // Directly and as an undoable step: refused, still owned by its list.
+    for (bool undoable : { false, true })
+    {
+        static_cast<ListItem*> (plain)->moveTo (&typed.chain, 0, undoable, &history);
+        EXPECT_EQ (plainList.getNumItems(), 1);
+        EXPECT_EQ (plainList.indexOf (plain), 0);
+        EXPECT_EQ (names (typed.chain), "a,b");
+    }
+
+    EXPECT_FALSE (history.canUndo());
+}
+
 TEST (MultiFXChain, DroppedElementsGoToTheClampedDropPosition)
 {
     struct Case
