@@ -3,8 +3,8 @@
 // of 512). Figures are live heap bytes (glibc's mallinfo2) taken after
 // construction minus before, so they include everything the instance
 // allocates and nothing it frees again.
-#include "dsp/CompStrip.h"
 #include "frame/ZELKFrame.h"
+#include "strip/CompStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

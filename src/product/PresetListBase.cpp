@@ -1,9 +1,9 @@
 #include "product/PresetListBase.h"
 
-#include "look/MenuIcon.h"
+#include "model/MenuIcon.h"
+#include "model/ProductFolders.h"
 #include "model/SimpleTaggedItem.h"
 #include "model/ZELKHistory.h"
-#include "product/ProductFolders.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "product/Translate.h"
+#include "model/Translate.h"
 
 #include <gtest/gtest.h>
 

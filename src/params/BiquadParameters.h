@@ -11,7 +11,15 @@
 #include <atomic>
 #include <cmath>
 
-class BiquadPeakEQCoeffs;
+/** What a band frequency asks of its recalculator (the band's coefficient
+    object): the band's range in Hz. */
+class BandFrequencyRange
+{
+public:
+    virtual ~BandFrequencyRange() = default;
+    virtual double getMinFrequency() const = 0;
+    virtual double getMaxFrequency() const = 0;
+};
 
 /** Band frequency: f = min * (max / min)^v over the band's range. Keeps the
     angular frequency w0 = 2 pi f / rate for the rate it was last given.
@@ -20,7 +28,9 @@ class BiquadPeakEQCoeffs;
 class BiquadFrequencyParameter : public SimpleParameter
 {
 public:
-    explicit BiquadFrequencyParameter (BiquadPeakEQCoeffs* owner);
+    /** owner: the recalculator, which also answers the range when it is a
+        BandFrequencyRange (else 20 Hz to 20 kHz). */
+    explicit BiquadFrequencyParameter (ParamaterRecalculator* owner);
 
     static constexpr const char* xmlClassName = "BiquadFrequencyParameter";
     juce::String getXmlClassName() const override { return xmlClassName; }

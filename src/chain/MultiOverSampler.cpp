@@ -1,8 +1,8 @@
-#include "dsp/MultiOverSampler.h"
+#include "chain/MultiOverSampler.h"
 
 #include "dsp/KaiserSinc.h"
+#include "model/Translate.h"
 #include "model/XmlText.h"
-#include "product/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,13 +405,6 @@ void MultiOverSampler::Renderer::upsample (PairBuffer& input, PairBuffer& output
         return;
     }
 
-    if (mode != polyphase)
-    {
-        output.setSize (n);
-        std::copy (input.getData(), input.getData() + n, output.getData());
-        return;
-    }
-
     // Ping-pong between output and scratch so that the last stage writes
     // into output.
     output.setSize (n << stages);
@@ -445,13 +438,6 @@ void MultiOverSampler::Renderer::downsample (PairBuffer& input, PairBuffer& outp
     {
         output.ensureCapacity (firDown.getOutputCount (n));
         output.setSize (firDown.process (input.getData(), n, output.getData()));
-        return;
-    }
-
-    if (mode != polyphase)
-    {
-        output.setSize (n);
-        std::copy (input.getData(), input.getData() + n, output.getData());
         return;
     }
 

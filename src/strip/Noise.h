@@ -5,11 +5,14 @@
 
 /** An effect element that adds uniform noise from the deterministic chaotic
     generator, one generator per channel, at the level of its "gain". The
-    channel strip owns one and uses only its generator state. */
+    channel strip owns one as a member and uses only its generator state. */
 class Noise : public MultiFXChainElement
 {
 public:
+    /** A standalone noise element, with the block road of every element. */
     Noise();
+    /** One inside another element (see MultiFXChainElement::Member). */
+    explicit Noise (Member);
     ~Noise() override;
 
     static constexpr const char* xmlClassName = "Noise";

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/BiquadCoefficients.h"
-#include "dsp/BiquadParameters.h"
 #include "dsp/PublishedRecord.h"
 #include "model/SimpleNamableObject.h"
+#include "params/BiquadParameters.h"
 #include "params/ParamaterRecalculator.h"
 #include "params/ParameterInteractionListener.h"
 
@@ -20,7 +20,8 @@
     repeats until no request is left. */
 class BiquadPeakEQCoeffs : public ParamaterRecalculator,
                            public SimpleNamableObject,
-                           public ParameterInteractionListener
+                           public ParameterInteractionListener,
+                           public BandFrequencyRange
 {
 public:
     BiquadPeakEQCoeffs();
@@ -30,8 +31,8 @@ public:
 
     double getGainDb() const { return getMaxGainDb() * gainParameter.getValue(); }
     double getAmplitude() const { return std::pow (10.0, getGainDb() / 40.0); }
-    virtual double getMinFrequency() const { return minFrequency; }
-    virtual double getMaxFrequency() const { return maxFrequency; }
+    double getMinFrequency() const override { return minFrequency; }
+    double getMaxFrequency() const override { return maxFrequency; }
     /** Gives the frequency and gain parameters the icons of the current type. */
     virtual void updateIcons();
     virtual double getMaxGainDb() const { return BiquadGainParameter::maxGainDb; }

@@ -6,11 +6,11 @@
 #include "editor/ParameterAnalyzer.h"
 #include "editor/ParameterSlider.h"
 #include "editor/SettingsPanel.h"
-#include "editor/ZELKFrameGUI.h"
+#include "frame/ZELKFrameGUI.h"
+#include "model/ProductFolders.h"
 #include "model/ZELKHistory.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
-#include "product/ProductFolders.h"
 #include "skins/SkinGUI.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
@@ -144,7 +144,7 @@ TEST (FrameEditor, WithContentTheContentsSizeWinsOverTheStoredOne)
 {
     InstalledSkins installed;
     PluginInstance instance;
-    auto& skin = *instance.product.getSkin();
+    auto& skin = TestSkins::skinOf (instance.product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
     ASSERT_TRUE (TestSkins::waitForPictures (skin));
     instance.frame.setEditorSize (150, 50);
@@ -315,7 +315,7 @@ TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
 {
     InstalledSkins installed;
     PluginInstance instance;
-    auto& skin = *instance.product.getSkin();
+    auto& skin = TestSkins::skinOf (instance.product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
     ASSERT_TRUE (TestSkins::waitForPictures (skin));
 

@@ -1,17 +1,23 @@
 #pragma once
 
 #include "chain/MultiFXChainElement.h"
-#include "dsp/BiquadPeakEQCoeffs.h"
+#include "strip/BiquadPeakEQCoeffs.h"
 
 /** An effect element that filters its block with one biquad. Its
     coefficients come from its coefficient object (type, gain, frequency,
     width); its state pairs 0..3 are the filter state (x1, x2, y1, y2) and
     pair 4 receives w0 and A when the state is reset. The channel strip owns
-    six of them and also calls filter() directly on its working copy. */
+    six as members: its kernel (dsp/StripKernel) filters the strip's working
+    copy with each band's coefficients and state pairs. */
 class EQBand : public MultiFXChainElement
 {
 public:
+    /** A standalone band, with the block road of every element. */
     EQBand();
+    /** A band inside another element (see MultiFXChainElement::Member);
+        implicit, so that an owner can list its bands in an array's
+        initialiser. */
+    EQBand (Member);
     ~EQBand() override;
 
     static constexpr const char* xmlClassName = "EQBand";
@@ -47,5 +53,7 @@ public:
     TargetChannelParameter channel;
 
 private:
+    void setUp();
+
     int targetChannel = 0;
 };

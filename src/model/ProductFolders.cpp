@@ -1,4 +1,4 @@
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
 
 namespace ProductFolders
 {

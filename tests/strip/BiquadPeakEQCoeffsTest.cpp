@@ -1,4 +1,4 @@
-#include "dsp/BiquadPeakEQCoeffs.h"
+#include "strip/BiquadPeakEQCoeffs.h"
 
 #include <gtest/gtest.h>
 

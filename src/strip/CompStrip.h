@@ -5,9 +5,12 @@
 //   mid/side encode -> colouring (even/odd harmonics, noise) -> pre-sat
 //   -> compressor stage and equaliser stage (order chosen by "order")
 //   -> 10 ms fade-in after a rate change -> mid/side decode.
-// The sample loops live in StripKernel; this class owns the parameters,
-// bands, styles, the makeup learning, the gain-reduction meter and the
-// process-wide registry that links instances.
+// The stages and their order live in StripKernel (dsp/), which processPairs
+// calls; this class owns the parameters, bands, styles, the makeup
+// learning, the gain-reduction meter and the process-wide registry that
+// links instances. Its code is split by job: CompStrip.cpp (parameters,
+// rate, block, XML), CompStripLinking.cpp (the registry), CompStripControls.cpp
+// (styles, linked bypass, makeup learning, value texts, meter).
 //
 // Threads: processPairs runs on the audio thread with the element's
 // oversampler locks held; it never takes the registry lock (blocks of
@@ -18,12 +21,12 @@
 
 #include "chain/MultiFXChainElement.h"
 #include "chain/MultiFXChainElementFactory.h"
-#include "dsp/EQBand.h"
-#include "dsp/Noise.h"
 #include "dsp/StripKernel.h"
 #include "params/DBParameter.h"
 #include "params/PercentageParameter.h"
 #include "params/RatioParameter.h"
+#include "strip/EQBand.h"
+#include "strip/Noise.h"
 
 #include <functional>
 
@@ -68,8 +71,6 @@ public:
         ramp and the fade-in: everything a rate change resets. */
     void resetProcessingState() override;
 
-    virtual void runEqualiserStage (PairBuffer& pairs, PairBuffer& state);
-    virtual void runCompressorStage (PairBuffer& pairs, PairBuffer& state);
     virtual Parameter* getParameterAt (int index) { return parameters.getParameter (index); }
     virtual int getParameterCount() { return parameters.getNumParameters(); }
 
@@ -111,6 +112,10 @@ public:
     DBParameter odd { "odd", -200.0, 36.0, 25.0 };
     DBParameter noise { "noise", -200.0, 0.0, -96.0 };
     SimpleParameter colourSwitch { "---VARN-bypass---", 0.0, 1.0, 1.0 };
+    // Inert by design, like "isMaster" and "optimized" below: stored in the
+    // element's XML and listed at their positions, but nothing in the signal
+    // path reads them (the "master" choice only picks the referenced
+    // instance, which the block does not use either).
     SimpleParameter masterChoice { "master", 0.0, 1.0, 0.0 };
     DBParameter eqGain { "gain", -15.0, 15.0, 0.0 };
     SimpleParameter eqState { "eq-state", 0.0, 1.0, 1.0 };
@@ -133,7 +138,18 @@ public:
     SimpleParameter style { "style", 0.0, 100.0, 0.0 };
 
 private:
+    /** Every live strip in the process (guarded by getRegistryLock()). */
+    static juce::Array<CompStrip*>& registry();
+    /** Adds this strip to the registry and relinks every instance (construction). */
+    void registerInstance();
+    /** Takes this strip out of the registry and relinks the others (destruction). */
+    void unregisterInstance();
+    /** Reads "instance_id" and "referenced_id", keeping identities unique. */
+    void readInstanceIds (const juce::XmlElement& element);
+
     StripKernel::Settings readSettings() const;
+    /** Points blockState at this block's state pairs and the members' states. */
+    void bindBlockState (PairBuffer& state);
     BiquadFrequencyParameter& frequencyOf (int band) noexcept { return bands[band].coefficients.frequencyParameter; }
     BiquadGainParameter& gainOf (int band) noexcept { return bands[band].coefficients.gainParameter; }
 
@@ -151,8 +167,10 @@ private:
     std::atomic<bool> linked { false };
     std::atomic<bool> changePending { false };
 
-    Noise noiseSource;
-    EQBand bands[StripKernel::numBands];
+    // The strip reads only the members' state pairs and coefficients, so
+    // they are built without a block road of their own.
+    Noise noiseSource { Member() };
+    EQBand bands[StripKernel::numBands] { Member(), Member(), Member(), Member(), Member(), Member() };
 
     JUCE_DECLARE_NON_COPYABLE (CompStrip)
 };

@@ -1,6 +1,6 @@
-#include "dsp/EQBand.h"
-#include "dsp/Noise.h"
+#include "strip/EQBand.h"
 #include "dsp/NoiseGenerator.h"
+#include "strip/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST (EQBand, FiltersItsBlockAndResetsItsState)
 
     PairBuffer block (64), expected (64);
     for (uint32_t i = 0; i < 64; ++i)
-        block[i] = expected[i] = Pairs::make (std::sin (i * 0.3), std::cos (i * 0.2));
+        block[i] = expected[i] = Pairs::fromLanes (std::sin (i * 0.3), std::cos (i * 0.2));
 
     StereoPair reference[4] = {};
     processBiquad (expected.getData(), 64, band.coefficients.getCoefficients(), reference);

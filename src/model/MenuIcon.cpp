@@ -1,6 +1,4 @@
-#include "look/MenuIcon.h"
-
-#include "look/Palette.h"
+#include "model/MenuIcon.h"
 
 namespace MenuIcon
 {
@@ -23,7 +21,8 @@ std::unique_ptr<juce::Drawable> create (const juce::String& iconName)
     if (auto& lookup = shapeLookup())
         icon->setPath (lookup (iconName));
 
-    icon->setFill (Palette::white);
+    // White, as the look draws every icon and text.
+    icon->setFill (juce::Colours::white);
     return icon;
 }
 

@@ -1,4 +1,4 @@
-#include "dsp/CompressorTimeText.h"
+#include "strip/CompressorTimeText.h"
 
 #include "dsp/CompressorKernel.h"
 #include "params/ValueText.h"

@@ -1,10 +1,14 @@
-#include "dsp/EQBand.h"
+#include "strip/EQBand.h"
 
-#include "product/Translate.h"
+#include "model/Translate.h"
 
 #include <cmath>
 
-EQBand::EQBand() : MultiFXChainElement (5)
+EQBand::EQBand() : MultiFXChainElement (5) { setUp(); }
+
+EQBand::EQBand (Member member) : MultiFXChainElement (5, member) { setUp(); }
+
+void EQBand::setUp()
 {
     channel.setRecalculator (&coefficients);
 
@@ -42,5 +46,5 @@ void EQBand::clearStatePairs (PairBuffer& state)
     state.clear();
 
     if (state.getSize() > 4)
-        state[4] = Pairs::make (coefficients.frequencyParameter.getW0(), coefficients.getAmplitude());
+        state[4] = Pairs::fromLanes (coefficients.frequencyParameter.getW0(), coefficients.getAmplitude());
 }

@@ -1,6 +1,5 @@
-#include "dsp/BiquadParameters.h"
+#include "params/BiquadParameters.h"
 
-#include "dsp/BiquadPeakEQCoeffs.h"
 #include "model/XmlText.h"
 #include "params/ValueText.h"
 
@@ -15,7 +14,8 @@ constexpr double highestShareOfRate = 0.49;
 } // namespace
 
 //==============================================================================
-BiquadFrequencyParameter::BiquadFrequencyParameter (BiquadPeakEQCoeffs* owner) : SimpleParameter ("freq", 0.0, 1.0, 0.5)
+BiquadFrequencyParameter::BiquadFrequencyParameter (ParamaterRecalculator* owner) :
+    SimpleParameter ("freq", 0.0, 1.0, 0.5)
 {
     setRecalculator (owner);
     setIconName ("eqFreq");
@@ -24,7 +24,7 @@ BiquadFrequencyParameter::BiquadFrequencyParameter (BiquadPeakEQCoeffs* owner) :
 
 double BiquadFrequencyParameter::minFrequency() const
 {
-    if (auto* coeffs = dynamic_cast<BiquadPeakEQCoeffs*> (getRecalculator()))
+    if (auto* coeffs = dynamic_cast<const BandFrequencyRange*> (getRecalculator()))
         return coeffs->getMinFrequency();
 
     return 20.0;
@@ -32,7 +32,7 @@ double BiquadFrequencyParameter::minFrequency() const
 
 double BiquadFrequencyParameter::maxFrequency() const
 {
-    if (auto* coeffs = dynamic_cast<BiquadPeakEQCoeffs*> (getRecalculator()))
+    if (auto* coeffs = dynamic_cast<const BandFrequencyRange*> (getRecalculator()))
         return coeffs->getMaxFrequency();
 
     return 20000.0;

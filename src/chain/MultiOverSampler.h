@@ -217,11 +217,13 @@ public:
         arguments are not needed). */
     void rateChanged (double processingRate, double hostRate) override;
 
-    /** Host rate to processing rate: output gets factor times the frames. */
     /** Clears every filter's memory, as after a rebuild, without
         allocating (the element's recovery from a non-finite block). */
     void reset() noexcept;
 
+    /** Host rate to processing rate: output gets factor times the frames.
+        The mode is 0 or 1 (the "type" range), so the block goes through
+        the linear-phase FIR or the half-band cascade. */
     void upsample (PairBuffer& input, PairBuffer& output);
 
     /** Sizes the filters' work buffers for host blocks of up to

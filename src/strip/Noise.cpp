@@ -1,8 +1,10 @@
-#include "dsp/Noise.h"
+#include "strip/Noise.h"
 
 #include "dsp/NoiseGenerator.h"
 
 Noise::Noise() : MultiFXChainElement (1) { parameters.addParameter (&gain); }
+
+Noise::Noise (Member member) : MultiFXChainElement (1, member) { parameters.addParameter (&gain); }
 
 Noise::~Noise() { parameters.clear(); }
 

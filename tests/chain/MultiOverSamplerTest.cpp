@@ -1,6 +1,6 @@
-#include "dsp/MultiOverSampler.h"
+#include "chain/MultiOverSampler.h"
 
-#include "product/Translate.h"
+#include "model/Translate.h"
 #include "support/SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ Rendered render (Renderer& r, const Signal& in, const std::vector<uint32_t>& siz
 Signal impulse (size_t frames, size_t at = 0)
 {
     Signal s (frames, Pairs::zero());
-    s[at] = Pairs::make (-1.0, 1.0);
+    s[at] = Pairs::fromLanes (-1.0, 1.0);
     return s;
 }
 
@@ -347,8 +347,8 @@ TEST (MultiOverSamplerRenderer, X1HandsBlocksOverUnchanged)
     Renderer r (&s);
 
     PairBuffer hostBlock (3), highBlock;
-    hostBlock[0] = Pairs::make (1, 2);
-    hostBlock[2] = Pairs::make (5, 6);
+    hostBlock[0] = Pairs::fromLanes (1, 2);
+    hostBlock[2] = Pairs::fromLanes (5, 6);
     auto* storage = hostBlock.getData();
 
     r.upsample (hostBlock, highBlock);
@@ -381,7 +381,7 @@ TEST (MultiOverSamplerRenderer, LinearPhaseDelaysByExactly48HostFrames)
         EXPECT_EQ (r.getTaps().size(), c.taps);
 
         // A step settles to the gain at 0 Hz; its middle is at the delay.
-        Signal step (160, Pairs::make (-1.0, 1.0));
+        Signal step (160, Pairs::fromLanes (-1.0, 1.0));
         const auto out = render (r, step, { 64 });
         ASSERT_EQ (out.up.size(), 160u * (size_t) c.factor);
         ASSERT_EQ (out.down.size(), 160u);

@@ -1,4 +1,4 @@
-#include "look/MenuIcon.h"
+#include "model/MenuIcon.h"
 
 #include <gtest/gtest.h>
 

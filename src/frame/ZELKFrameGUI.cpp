@@ -1,4 +1,4 @@
-#include "editor/ZELKFrameGUI.h"
+#include "frame/ZELKFrameGUI.h"
 
 #include "chain/MultiFXChainElement.h"
 #include "editor/ParameterAnalyzer.h"
@@ -8,10 +8,10 @@
 #include "look/PellinLook.h"
 #include "model/Finders.h"
 #include "model/HelpCompSource.h"
+#include "model/Translate.h"
 #include "model/ZELKHistory.h"
 #include "params/Parameter.h"
 #include "product/MultiFxProduct.h"
-#include "product/Translate.h"
 
 int FrameLayout::statusBarHeightFor (int contentWidth)
 {

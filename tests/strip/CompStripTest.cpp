@@ -1,10 +1,11 @@
-#include "dsp/CompStrip.h"
+#include "strip/CompStrip.h"
 #include "dsp/ColourKernel.h"
 #include "dsp/FadeIn.h"
 #include "dsp/NoiseGenerator.h"
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
+#include "strip/CompressorTimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ PairBuffer makeSignal (uint32_t frames, double amplitude = 0.5)
 {
     PairBuffer b (frames);
     for (uint32_t n = 0; n < frames; ++n)
-        b[n] = Pairs::make (amplitude * std::sin (0.031 * n), amplitude * std::sin (0.017 * n + 1.0));
+        b[n] = Pairs::fromLanes (amplitude * std::sin (0.031 * n), amplitude * std::sin (0.017 * n + 1.0));
     return b;
 }
 
@@ -172,6 +173,42 @@ TEST (CompStrip, AnyBlockSplitIsBitIdentical)
     }
 }
 
+TEST (CompStrip, BandsAndNoiseAreMembersWithoutABlockRoad)
+{
+    CompStrip strip;
+    EXPECT_TRUE (strip.runsBlockRoad());
+    EXPECT_FALSE (strip.getNoiseSource().runsBlockRoad());
+
+    for (int i = 0; i < StripKernel::numBands; ++i)
+        EXPECT_FALSE (strip.getBand (i).runsBlockRoad()) << i;
+
+    // A member asked for a block of its own anyway leaves it alone, reports
+    // no latency and writes no oversampler settings.
+    auto& band = strip.getBand (StripKernel::peak1Band);
+    band.prepare (48000.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    block.setSample (0, 3, 0.5f);
+    band.processBlock (block);
+    EXPECT_EQ (block.getSample (0, 3), 0.5f);
+    EXPECT_EQ (band.getLatency(), 0);
+
+    juce::XmlElement bandParent ("band"), stripParent ("strip");
+    band.writeXml (bandParent, 0);
+    strip.writeXml (stripParent, 0);
+    auto countSamplers = [] (const juce::XmlElement& parent)
+    {
+        int count = 0;
+
+        for (auto* child : parent.getChildElement (0)->getChildIterator())
+            count += child->getTagName().containsIgnoreCase ("oversampler") ? 1 : 0;
+
+        return count;
+    };
+    EXPECT_EQ (countSamplers (bandParent), 0);
+    EXPECT_EQ (countSamplers (stripParent), 2);
+}
+
 TEST (CompStrip, StageOrderAndStageSwitches)
 {
     const auto input = makeSignal (8192, 0.25);
@@ -223,7 +260,7 @@ TEST (CompStrip, MeterShowsTheHeldReductionClampedAndFalls)
 {
     auto s = makeStrip();
     auto& held = s->getStatePairs()[StripState::heldReduction];
-    SharedPair::store (held, Pairs::make (-15.0, -3.0));
+    SharedPair::store (held, Pairs::fromLanes (-15.0, -3.0));
     s->timerCallback();
     EXPECT_EQ (s->reduction.getValue(), 12.0);
     EXPECT_DOUBLE_EQ (SharedPair::load (held)[0], -14.9);
@@ -233,7 +270,7 @@ TEST (CompStrip, MeterShowsTheHeldReductionClampedAndFalls)
     // Within range the hold recovers by 0.1, 0.2, 0.4 dB per tick.
     auto t = makeStrip();
     auto& tHeld = t->getStatePairs()[StripState::heldReduction];
-    SharedPair::store (tHeld, Pairs::make (-6.0, -6.0));
+    SharedPair::store (tHeld, Pairs::fromLanes (-6.0, -6.0));
     for (double expected : { -5.9, -5.7, -5.3 })
     {
         t->timerCallback();
@@ -247,7 +284,8 @@ TEST (CompStrip, TimeTextsFollowTheProcessingRate)
     CompStrip s;
     s.rateChanged (44100.0, 44100.0);
     EXPECT_EQ (s.release.getValueText(), "30.00% (433.61ms)");
-    EXPECT_TRUE (s.attack.getValueText().startsWith ("0.00% ("));
+    EXPECT_EQ (s.attack.getValueText(), "0.00% (0.02ms)");
+    EXPECT_EQ (CompressorTimeText::release ("30.00%", 0.3, 44100), "30.00% (433.61ms)");
 }
 
 TEST (CompStrip, AltSwitchesTheColouringOfEveryInstance)
