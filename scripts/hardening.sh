@@ -13,20 +13,14 @@
 # copying it into tests/fuzz/regressions/<target>/ once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache hashes paths inside the tree relative to it, so a fresh
+# clone or another worktree reuses what was compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 what="${1:-all}"
 bash scripts/install-deps.sh
 
-packages=(clang-14 libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/apt-install.sh clang-14 libclang-rt-14-dev
 
 common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVIK_BUILD_BENCHMARKS=OFF
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)

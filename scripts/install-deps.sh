@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the plug-in need.
-# Idempotent: packages already present are skipped, and apt is only asked
-# when something is missing. Run as root (or with sudo available).
+# Idempotent (see apt-install.sh). Run as root (or with sudo available).
 set -euo pipefail
 
 packages=(
@@ -14,20 +13,4 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/apt-install.sh" "${packages[@]}"

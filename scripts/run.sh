@@ -7,6 +7,9 @@
 # factory preset "bus glue".
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache hashes paths inside the tree relative to it, so a fresh
+# clone or another worktree reuses what was compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 bash scripts/install-deps.sh
 

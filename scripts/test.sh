@@ -4,6 +4,9 @@
 # windows need a display, so ctest runs under a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache hashes paths inside the tree relative to it, so a fresh
+# clone or another worktree reuses what was compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 bash scripts/install-deps.sh
 

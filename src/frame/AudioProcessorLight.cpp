@@ -1,6 +1,7 @@
 #include "frame/AudioProcessorLight.h"
 
 #include "frame/HostParameter.h"
+#include "model/OutsideText.h"
 #include "params/Parameter.h"
 
 namespace
@@ -10,34 +11,7 @@ juce::String channelName (const char* prefix, int index)
     return prefix + juce::String (index / 2 + 1) + (index % 2 == 0 ? " L" : " R");
 }
 
-/** Over-estimates the element nesting of XML text: every '<' that opens
-    something other than a closing tag, a declaration or a comment counts as
-    a level, every "</" and "/>" closes one. Exact for the documents this
-    system writes, which escape '<' and '>' in attribute values. */
-bool nestsDeeperThan (const char* text, size_t size, int limit)
-{
-    int depth = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto c = text[i];
-        const auto next = i + 1 < size ? text[i + 1] : '\0';
-
-        if (c == '<')
-        {
-            if (next == '/')
-                depth = juce::jmax (0, depth - 1);
-            else if (next != '?' && next != '!' && ++depth > limit)
-                return true;
-        }
-        else if (c == '/' && next == '>')
-        {
-            depth = juce::jmax (0, depth - 1);
-        }
-    }
-
-    return false;
-}
+constexpr juce::uint32 stateMagic = 0x21324356;
 } // namespace
 
 AudioProcessorLight::AudioProcessorLight() :
@@ -85,7 +59,7 @@ void AudioProcessorLight::wrapState (const juce::XmlElement& xml, juce::MemoryBl
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    out.writeInt (0x21324356); // "VC2!", little-endian
+    out.writeInt ((int) stateMagic); // "VC2!", little-endian
     out.writeInt ((int) length);
     out.write (text.toRawUTF8(), length);
     out.writeByte (0);
@@ -99,24 +73,23 @@ void AudioProcessorLight::setStateInformation (const void* data, int sizeInBytes
 
 std::unique_ptr<juce::XmlElement> AudioProcessorLight::unwrapState (const void* data, int sizeInBytes)
 {
-    constexpr int headerSize = 8; // magic number and length
-    constexpr size_t padding = 4; // longer than any UTF-8 sequence's tail
+    // The framework's binary wrapping: a magic number, the text's length, the text.
+    constexpr int headerSize = 8;
 
-    if (data == nullptr || sizeInBytes <= headerSize)
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return {};
 
-    // JUCE's UTF-8 decoder may read the continuation bytes of a sequence cut
-    // at the end of the text, past the block the host owns. A copy ending in
-    // zero bytes (which never continue a sequence) keeps it inside memory we own.
-    juce::MemoryBlock padded (data, (size_t) sizeInBytes);
-    padded.setSize ((size_t) sizeInBytes + padding, true);
+    const auto stated = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    const auto* text = static_cast<const char*> (padded.getData()) + headerSize;
-
-    if (nestsDeeperThan (text, (size_t) (sizeInBytes - headerSize), maximumStateDepth))
+    if (stated <= 0)
         return {};
 
-    return getXmlFromBinary (padded.getData(), sizeInBytes);
+    const auto* text = static_cast<const char*> (data) + headerSize;
+    const auto size = (size_t) juce::jmin (sizeInBytes - headerSize, stated);
+
+    // Badly encoded or unreadable text is refused before parsing: the
+    // session keeps the state it has.
+    return OutsideText::parseXml (text, size);
 }
 
 bool AudioProcessorLight::isHostAutomatable (int) const { return false; }

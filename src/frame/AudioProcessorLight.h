@@ -84,9 +84,8 @@ public:
         the declaration.) */
     static void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
-    /** The document inside a state block, or null: JUCE's reader, guarded
-        against reading past the block and against documents nested deeper
-        than any this system writes (the XML parser recurses per level). */
+    /** The document inside a state block, or null; the text is checked as
+        every outside document is (see OutsideText). */
     static std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes);
 
     //==========================================================================
@@ -115,9 +114,6 @@ public:
     juce::String getHostParameterText (int index) const;
 
     ParameterList& getPluginParameters() noexcept { return pluginParameters; }
-
-    /** Deepest element nesting a state document may have. */
-    static constexpr int maximumStateDepth = 256;
 
 protected:
     ParameterList pluginParameters { "pluginParameters" };

@@ -250,10 +250,15 @@ ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) : juce::AudioProcessorEditor (f), fram
     if (getWidth() == 0 || getHeight() == 0)
         setSize (juce::jmax (frame.getEditorWidth(), FrameLayout::minimumWidth),
                  juce::jmax (frame.getEditorHeight(), FrameLayout::minimumHeight));
+
+    openGL.attach();
 }
 
 ZELKFrameGUI::~ZELKFrameGUI()
 {
+    // The render thread paints the children: it stops before they go.
+    openGL.detach();
+
     if (menuWindow != nullptr)
         menuWindow->setMenuBar (nullptr);
 

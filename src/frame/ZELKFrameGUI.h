@@ -3,6 +3,7 @@
 #include "editor/DragAndDrop.h"
 #include "editor/HelpRenderer.h"
 #include "editor/MiniHistoryGUI.h"
+#include "editor/OpenGLDrawing.h"
 #include "editor/PresetListGUI.h"
 #include "layout/LayoutSlotProvider.h"
 #include "look/IconButton.h"
@@ -162,6 +163,9 @@ public:
 
     int getToolbarHeightFor (int width) const;
 
+    /** The editor and its children are drawn through OpenGL where it works. */
+    const OpenGLDrawing& getOpenGLDrawing() const { return openGL; }
+
 protected:
     /** Puts the help into the status bar, replacing what it showed. */
     void setHelpComponent (std::unique_ptr<juce::Component> help) override;
@@ -180,6 +184,7 @@ private:
     juce::ResizableCornerComponent corner { this, &constrainer };
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::Component::SafePointer<juce::DocumentWindow> menuWindow;
+    OpenGLDrawing openGL { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ZELKFrameGUI)
 };

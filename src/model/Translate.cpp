@@ -1,5 +1,7 @@
 #include "model/Translate.h"
 
+#include "model/OutsideText.h"
+
 namespace
 {
 // juce::Identifier may not be empty, so look names up through it only when
@@ -24,8 +26,8 @@ void Translate::setTable (const juce::var& newTable) { table = newTable; }
 
 void Translate::setTable (const juce::File& file)
 {
-    // JSON::parse answers void for a missing, empty or malformed file.
-    table = file.existsAsFile() ? juce::JSON::parse (file) : juce::var();
+    // Void for a missing, empty, malformed or badly encoded file.
+    table = OutsideText::parseJsonFile (file);
 }
 
 void Translate::loadFromFolder (const juce::File& dataFolder) { setTable (dataFolder.getChildFile (tableFileName)); }

@@ -1,4 +1,5 @@
 #include "product/Preset.h"
+#include "model/OutsideText.h"
 
 #include "model/XmlText.h"
 
@@ -30,7 +31,7 @@ Preset::Preset (const juce::File& f) : juce::XmlElement ("tmp"), file (f.getFull
 {
     if (f.existsAsFile())
     {
-        if (auto root = juce::parseXML (f))
+        if (auto root = OutsideText::parseXmlFile (f))
         {
             juce::XmlElement::operator= (*root);
             type = getStringAttribute ("type");

@@ -1,4 +1,5 @@
 #include "product/PresetListBase.h"
+#include "model/OutsideText.h"
 
 #include "model/MenuIcon.h"
 #include "model/ProductFolders.h"
@@ -84,8 +85,7 @@ bool PresetListBase::isPresetFile (const juce::File& file) const
     if (! file.existsAsFile())
         return false;
 
-    juce::XmlDocument document (file);
-    const auto outer = document.getDocumentElement (true);
+    const auto outer = OutsideText::parseXmlFile (file, true);
 
     return outer != nullptr && (outer->getStringAttribute ("type").equalsIgnoreCase (presetType) ||
                                 outer->getTagName().equalsIgnoreCase (presetType));
@@ -164,8 +164,7 @@ void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu
         if (! file.hasFileExtension ("xml") || ! isPresetFile (file))
             continue;
 
-        juce::XmlDocument document (file);
-        const auto outer = document.getDocumentElement (true);
+        const auto outer = OutsideText::parseXmlFile (file, true);
         auto text = outer != nullptr ? outer->getStringAttribute ("name") : juce::String();
 
         // A file without a name still needs a readable row.

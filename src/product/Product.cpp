@@ -1,4 +1,5 @@
 #include "product/Product.h"
+#include "model/OutsideText.h"
 
 #include "model/ProductFolders.h"
 #include "model/Translate.h"
@@ -150,6 +151,6 @@ void Product::loadDefaultState()
     auto* f = frame.get();
     const std::unique_ptr<juce::ScopedLock> sl (f != nullptr ? new juce::ScopedLock (f->getStateLock()) : nullptr);
 
-    if (auto document = juce::parseXML (getDefaultStateFile()))
+    if (auto document = OutsideText::parseXmlFile (getDefaultStateFile()))
         readXml (*document, 1, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "skins/Skin.h"
+#include "model/OutsideText.h"
 
 #include "model/XmlText.h"
 #include "model/ZELKHistory.h"
@@ -27,7 +28,7 @@ Skin::~Skin()
 
 void Skin::loadFromFile (const juce::File& descriptionFile)
 {
-    auto root = juce::XmlDocument::parse (descriptionFile);
+    auto root = OutsideText::parseXmlFile (descriptionFile);
 
     if (root == nullptr)
         return;

@@ -5,6 +5,7 @@
 
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
+#include "model/OutsideText.h"
 #include "model/ProductFolders.h"
 #include "strip/CompressorTimeText.h"
 
@@ -68,7 +69,7 @@ juce::var CompStrip::loadStyles()
     if (! file.existsAsFile())
         return {};
 
-    auto parsed = juce::JSON::parse (file.loadFileAsString());
+    auto parsed = OutsideText::parseJsonFile (file);
     return parsed.isArray() ? parsed : juce::var();
 }
 

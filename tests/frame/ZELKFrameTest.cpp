@@ -185,6 +185,17 @@ TEST (StateDocument, BlocksThatAreNoContainerChangeNothing)
         cases.push_back ({ "text that does not parse", text.getMemoryBlock() });
     }
     {
+        // A real state with one byte that cannot start a UTF-8 character:
+        // the framework's decoder would read past the text, so it is refused
+        // as a whole rather than restored in part.
+        auto block = valid;
+        auto* bytes = static_cast<char*> (block.getData());
+        const auto at = juce::String (juce::CharPointer_UTF8 (bytes + 8)).indexOf ("TORVIK");
+        ASSERT_GT (at, 0);
+        bytes[8 + at + 2] = '\xff';
+        cases.push_back ({ "badly encoded text", block });
+    }
+    {
         // Deeper than the parser can take on a small host thread stack.
         std::string deep;
 

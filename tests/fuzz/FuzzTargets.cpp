@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include "frame/MultiFxFrame.h"
+#include "model/OutsideText.h"
 #include "model/ProductFolders.h"
 #include "model/Translate.h"
 #include "params/ParameterList.h"
@@ -74,9 +75,22 @@ Session& session()
     return s;
 }
 
-juce::String asText (const uint8_t* data, size_t size)
+// What a text field or a host hands over is always a well-formed string:
+// bytes that are not well-formed UTF-8 are taken as Latin-1 characters.
+juce::String typedString (const uint8_t* data, size_t size)
 {
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (size_t) 1 << 20));
+    size = juce::jmin (size, (size_t) 1 << 20);
+
+    if (auto text = OutsideText::decode (data, size))
+        return *text;
+
+    juce::String text;
+    text.preallocateBytes (size * 2);
+
+    for (size_t i = 0; i < size && data[i] != 0; ++i)
+        text += (juce::juce_wchar) data[i];
+
+    return text;
 }
 } // namespace
 
@@ -94,7 +108,7 @@ void preset (const uint8_t* data, size_t size)
     auto& s = session();
     auto* list = s.product->getPresetList();
 
-    if (auto xml = juce::parseXML (asText (data, size)))
+    if (auto xml = OutsideText::parseXml (data, juce::jmin (size, (size_t) 1 << 20)))
         list->loadPreset (list->createPresetFromXml (*xml), &s.frame->getHistory());
 
     s.check();
@@ -123,8 +137,11 @@ void skin (const uint8_t* data, size_t size)
 
 void translations (const uint8_t* data, size_t size)
 {
+    const auto file = session().scratch.getChildFile ("fuzz-translations.json");
+    file.replaceWithData (data, juce::jmin (size, (size_t) 1 << 20));
+
     auto* texts = Translate::getInstance();
-    texts->setTable (juce::JSON::parse (asText (data, size)));
+    texts->setTable (file);
 
     for (auto* section : { "EQBand", "OverSampler", "shared", "", "PresetList" })
         for (auto* key : { "0", "1", "5", "14", "helpDelay", "next" })
@@ -136,7 +153,7 @@ void translations (const uint8_t* data, size_t size)
 void typedText (const uint8_t* data, size_t size)
 {
     auto& s = session();
-    const auto text = asText (data, size);
+    const auto text = typedString (data, size);
 
     for (auto* p : s.frame->getPluginParameters().copyParameters())
         if (auto* reader = p->getTextReader())

@@ -1,0 +1,63 @@
+// The editor draws through OpenGL where the display offers it, and the
+// ordinary way where it does not (ctest runs this once more on a virtual
+// display without GL, with TORVIK_EXPECT_NO_GL set).
+#include "frame/ZELKFrameGUI.h"
+#include "support/MessagePump.h"
+#include "support/PluginInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Share of pixels that differ from the top-left one: a blank window is 0. */
+double drawnShare (const juce::Image& image)
+{
+    const auto background = image.getPixelAt (0, 0);
+    int differing = 0;
+
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            differing += image.getPixelAt (x, y) != background ? 1 : 0;
+
+    return differing / (double) ((image.getWidth() / 2) * (image.getHeight() / 2));
+}
+} // namespace
+
+TEST (EditorDrawing, OnScreenUsesOpenGLOrFallsBackToOrdinaryDrawing)
+{
+    PluginInstance instance;
+    std::unique_ptr<ZELKFrameGUI> editor (dynamic_cast<ZELKFrameGUI*> (instance.processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    // Attached as the editor's last step, unless the display has no GL.
+    const auto& drawing = editor->getOpenGLDrawing();
+    EXPECT_NE (drawing.isAttached(), drawing.hasFallenBack());
+
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    const auto settled = MessagePump::runUntil ([&] { return drawing.isUsingOpenGL() || drawing.hasFallenBack(); },
+                                                OpenGLDrawing::patienceMs * 3);
+    ASSERT_TRUE (settled);
+
+    std::printf ("editor drawn %s\n", drawing.isUsingOpenGL() ? "through OpenGL" : "the ordinary way");
+
+    if (juce::SystemStats::getEnvironmentVariable ("TORVIK_EXPECT_NO_GL", {}).isNotEmpty())
+    {
+        EXPECT_TRUE (drawing.hasFallenBack());
+        EXPECT_FALSE (drawing.isAttached());
+    }
+    else
+    {
+        EXPECT_EQ (drawing.isAttached(), drawing.isUsingOpenGL());
+    }
+
+    // Either way the editor paints what it shows.
+    MessagePump::runFor (100);
+    EXPECT_GT (drawnShare (editor->createComponentSnapshot (editor->getLocalBounds())), 0.05);
+
+    // Closing detaches the context before the children go.
+    editor->removeFromDesktop();
+    editor.reset();
+    MessagePump::runFor (20);
+}
