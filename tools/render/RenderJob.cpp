@@ -352,6 +352,24 @@ juce::Result openWriter (juce::AudioFormat& format, const juce::TemporaryFile& t
     return juce::Result::ok();
 }
 
+/** The summary's figures of a finished render. */
+void describeRender (RenderSummary& result, const RenderOptions& options, const Source& source,
+                     const juce::AudioFormat& format, int bitDepth, int latency)
+{
+    result.inputName = source.name;
+    result.input = options.input;
+    result.outputName = options.output.getFileName();
+    result.output = options.output;
+    result.report = options.report;
+    result.formatName = format.getFormatName();
+    result.bitDepth = bitDepth;
+    result.sampleRate = source.sampleRate;
+    result.numChannels = source.numChannels;
+    result.numFrames = source.numFrames;
+    result.blockSize = options.blockSize;
+    result.latencySamples = latency;
+}
+
 /** The streaming part of a render: the input read block by block through
     the prepared processor, its latency taken off the start and made up
     with silence at the end, the output checked, measured and written. */
@@ -651,18 +669,7 @@ juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetU
     if (temporaryOutput.getFile().getSize() < dataBytes)
         return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed (disk full?)");
 
-    result.inputName = source->name;
-    result.input = options.input;
-    result.outputName = outputFile.getFileName();
-    result.output = outputFile;
-    result.report = options.report;
-    result.formatName = format->getFormatName();
-    result.bitDepth = bitDepth;
-    result.sampleRate = source->sampleRate;
-    result.numChannels = source->numChannels;
-    result.numFrames = source->numFrames;
-    result.blockSize = options.blockSize;
-    result.latencySamples = stream.getLatency();
+    describeRender (result, options, *source, *format, bitDepth, stream.getLatency());
 
     // The input may be the output: let go of it before the move.
     source.reset();
