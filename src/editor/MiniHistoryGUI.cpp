@@ -1,6 +1,7 @@
 #include "editor/MiniHistoryGUI.h"
 
 #include "model/ZELKHistory.h"
+#include "product/MenuShower.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ MiniHistoryGUI::Confirmation& confirmation()
 }
 } // namespace
 
-MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : history (&h)
+MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : ZELKCommandTarget ({ undoCommand, redoCommand }), history (&h)
 {
     undoButton.setTooltip ("undo the last action");
 
@@ -21,6 +22,8 @@ MiniHistoryGUI::MiniHistoryGUI (ZELKHistory& h) : history (&h)
         b->addListener (this);
     }
 
+    // The halves fill the view: their right-clicks reach the context menu.
+    addMouseListener (this, true);
     h.addChangeListener (this);
     refresh();
 }
@@ -98,11 +101,26 @@ void MiniHistoryGUI::buttonClicked (juce::Button* button)
     }
 }
 
-juce::ApplicationCommandTarget* MiniHistoryGUI::getNextCommandTarget() { return findFirstTargetParentComponent(); }
-
-void MiniHistoryGUI::getAllCommands (juce::Array<juce::CommandID>& commands)
+juce::PopupMenu MiniHistoryGUI::buildContextMenu() const
 {
-    commands.addArray ({ undoCommand, redoCommand });
+    auto* h = history.get();
+    juce::PopupMenu menu;
+    menu.addItem (1, clearButton.getButtonText(), h != nullptr && (h->canUndo() || h->canRedo()));
+    return menu;
+}
+
+void MiniHistoryGUI::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        return;
+
+    juce::Component::SafePointer<MiniHistoryGUI> self (this);
+    MenuShower::show (buildContextMenu(), e.eventComponent,
+                      [self] (int chosen)
+                      {
+                          if (self != nullptr && chosen == 1)
+                              self->buttonClicked (&self->clearButton);
+                      });
 }
 
 void MiniHistoryGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result)

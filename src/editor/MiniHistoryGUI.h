@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ZELKCommandTarget.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZELKHistory;
@@ -9,11 +11,12 @@ class ZELKHistory;
     than high, redo above undo otherwise. Both go through the history's
     locked undo and redo (state lock, then the process lock), so no lock
     is held while calling them. The "clear" button, given no area by the
-    layout, asks for confirmation in an asynchronous box. */
+    layout, is reached through the view's context menu (a right-click on
+    either half) and asks for confirmation in an asynchronous box. */
 class MiniHistoryGUI : public juce::Component,
                        public juce::ChangeListener,
                        public juce::Button::Listener,
-                       public juce::ApplicationCommandTarget
+                       public ZELKCommandTarget
 {
 public:
     explicit MiniHistoryGUI (ZELKHistory& history);
@@ -28,9 +31,11 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void buttonClicked (juce::Button* button) override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    /** The context menu: "clear" (id 1), enabled while there is history. */
+    juce::PopupMenu buildContextMenu() const;
+
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 

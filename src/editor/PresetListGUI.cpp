@@ -7,17 +7,12 @@
 #include "model/TaggedItemBase.h"
 #include "model/Translate.h"
 #include "model/ZELKHistory.h"
+#include "product/MenuShower.h"
 #include "product/Preset.h"
 #include "product/PresetListBase.h"
 
 namespace
 {
-PresetListGUI::MenuShower& menuShower()
-{
-    static PresetListGUI::MenuShower shower;
-    return shower;
-}
-
 PresetListGUI::OpenChooser& openChooser()
 {
     static PresetListGUI::OpenChooser chooser;
@@ -27,7 +22,6 @@ PresetListGUI::OpenChooser& openChooser()
 juce::String tip (const char* key) { return Translate::getInstance()->translate ("PresetList", key); }
 } // namespace
 
-void PresetListGUI::setMenuShower (MenuShower shower) { menuShower() = std::move (shower); }
 void PresetListGUI::setOpenChooser (OpenChooser chooser) { openChooser() = std::move (chooser); }
 
 PresetListGUI::PresetListGUI (PresetListBase& l, juce::CriticalSection* lock) :
@@ -236,10 +230,7 @@ void PresetListGUI::mouseUp (const juce::MouseEvent& e)
             self->snapshotChosen (id, deleting);
     };
 
-    if (auto& show = menuShower())
-        show (menu, chosen);
-    else
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&snapshot), chosen);
+    MenuShower::show (menu, &snapshot, chosen);
 }
 
 void PresetListGUI::mouseDrag (const juce::MouseEvent& e)
@@ -288,7 +279,43 @@ void PresetListGUI::droppedAt (int, int, KestleTreeItemDragAndDropComponent& dra
     if (path.isEmpty())
         return;
 
-    auto preset = l->createPresetFromFile (juce::File (path));
+    loadDropped (juce::File (path));
+}
+
+bool PresetListGUI::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    auto* l = list.get();
+
+    for (const auto& f : files)
+        if (l != nullptr && l->isPresetFile (juce::File (f)))
+            return true;
+
+    return false;
+}
+
+void PresetListGUI::filesDropped (const juce::StringArray& files, int, int)
+{
+    auto* l = list.get();
+
+    // The last preset among them, as with a dragged selection.
+    for (int i = files.size(); --i >= 0;)
+    {
+        if (l != nullptr && l->isPresetFile (juce::File (files[i])))
+        {
+            loadDropped (juce::File (files[i]));
+            return;
+        }
+    }
+}
+
+void PresetListGUI::loadDropped (const juce::File& file)
+{
+    auto* l = list.get();
+
+    if (l == nullptr)
+        return;
+
+    auto preset = l->createPresetFromFile (file);
 
     if (preset == nullptr)
         return;

@@ -45,10 +45,14 @@ public:
     /** Loads the file as one "change preset" step (the "load" button's work). */
     void loadFile (const juce::File& file);
 
-    /** How menus are shown and files asked for; tests answer at once. */
-    using MenuShower = std::function<void (const juce::PopupMenu&, std::function<void (int)>)>;
+    /** Preset files dragged from the desktop: the bar takes them as it
+        takes a dragged preset, as one "load preset" step. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** How files are asked for; tests answer at once. (Menus go through
+        MenuShower.) */
     using OpenChooser = std::function<void (const juce::File& start, std::function<void (const juce::File&)>)>;
-    static void setMenuShower (MenuShower shower);
     static void setOpenChooser (OpenChooser chooser);
 
     IconButton& getLeftButton() noexcept { return left; }
@@ -59,6 +63,8 @@ public:
     juce::TextButton& getChooser() noexcept { return chooser; }
 
 private:
+    /** A dropped preset file as one "load preset" step. */
+    void loadDropped (const juce::File& file);
     /** Runs the load with the locks taken in their order. */
     void locked (const std::function<void()>& work);
 

@@ -219,7 +219,11 @@ void StatusBar::show (std::unique_ptr<juce::Component> helpComponent)
 }
 
 //==============================================================================
-ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) : juce::AudioProcessorEditor (f), frame (f), slots (*this, &f)
+ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) :
+    juce::AudioProcessorEditor (f),
+    ZELKCommandTarget ({ save, saveAs, open, newState, undo, redo, quit, preferences, toggleFullScreen }),
+    frame (f),
+    slots (*this, &f)
 {
     PellinLook::makeDefault();
     setOpaque (true);
@@ -334,6 +338,26 @@ void ZELKFrameGUI::sizeFromContent()
     const int w = content->getWidth();
     const int h = content->getHeight();
     setSize (w, FrameLayout::statusBarHeightFor (w) + h + getToolbarHeightFor (w));
+
+    // In its own window (standalone use) the editor grows from where the
+    // window was placed for its first, small size: bring the window back
+    // on screen once it has taken the new size.
+    if (menuWindow != nullptr)
+    {
+        juce::Component::SafePointer<juce::DocumentWindow> window (menuWindow);
+        juce::MessageManager::callAsync (
+            [window]
+            {
+                if (window == nullptr || ! window->isOnDesktop())
+                    return;
+
+                const auto bounds = window->getScreenBounds();
+
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+                    if (! display->userArea.contains (bounds))
+                        window->setBounds (bounds.constrainedWithin (display->userArea));
+            });
+    }
 }
 
 void ZELKFrameGUI::resized()
@@ -448,67 +472,21 @@ ZELKHistory* ZELKFrameGUI::getHistory() { return &frame.getHistory(); }
 juce::CriticalSection& ZELKFrameGUI::getLock() { return frame.getProcessLock(); }
 
 //==============================================================================
-juce::ApplicationCommandTarget* ZELKFrameGUI::getNextCommandTarget() { return findFirstTargetParentComponent(); }
-
-void ZELKFrameGUI::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    commands.addArray ({ save, saveAs, open, newState, undo, redo, quit, preferences, toggleFullScreen });
-}
-
 void ZELKFrameGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result)
 {
-    const auto ctrl = juce::ModifierKeys::ctrlModifier;
     auto& history = frame.getHistory();
 
-    switch (id)
+    if (id != undo && id != redo)
     {
-        case save:
-            result.setInfo ("save", "saves content of selected editor", "file", 0);
-            result.addDefaultKeypress ('s', ctrl);
-            break;
-        case saveAs:
-            result.setInfo ("save as", "saves content of selected editor, always prompting for file", "file", 0);
-            result.addDefaultKeypress ('s', ctrl | juce::ModifierKeys::shiftModifier);
-            break;
-        case newState:
-            result.setInfo ("new", "blanks the currently selected editor", "file", 0);
-            result.addDefaultKeypress ('n', ctrl);
-            break;
-        case open:
-            result.setInfo ("open", "loads content for selected editor from file", "file", 0);
-            result.addDefaultKeypress ('o', ctrl);
-            break;
-        case undo:
-        {
-            const auto name = "undo: " + history.getUndoDescription();
-            result.setInfo (name, name, "edit", 0);
-            result.addDefaultKeypress ('z', ctrl);
-            result.setActive (history.canUndo());
-            break;
-        }
-        case redo:
-        {
-            const auto name = "redo: " + history.getRedoDescription();
-            result.setInfo (name, name, "edit", 0);
-            result.addDefaultKeypress ('y', ctrl);
-            result.setActive (history.canRedo());
-            break;
-        }
-        case quit:
-            result.setInfo ("quit", "quit", "file", 0);
-            result.addDefaultKeypress ('q', ctrl);
-            break;
-        case preferences:
-            result.setInfo ("preferences", "edit preferences", "file", 0);
-            result.addDefaultKeypress ('p', ctrl);
-            break;
-        case toggleFullScreen:
-            result.setInfo ("toggle fullscreen", "toggles fusslcreen", "view", 0);
-            result.addDefaultKeypress (juce::KeyPress::F1Key, 0);
-            break;
-        default:
-            break;
+        ZELKCommandTarget::getCommandInfo (id, result);
+        return;
     }
+
+    const bool isUndo = id == undo;
+    const auto name = (isUndo ? "undo: " + history.getUndoDescription() : "redo: " + history.getRedoDescription());
+    result.setInfo (name, name, "edit", 0);
+    result.addDefaultKeypress (isUndo ? 'z' : 'y', juce::ModifierKeys::ctrlModifier);
+    result.setActive (isUndo ? history.canUndo() : history.canRedo());
 }
 
 bool ZELKFrameGUI::perform (const InvocationInfo& info)

@@ -5,6 +5,7 @@
 #include "editor/MiniHistoryGUI.h"
 #include "editor/OpenGLDrawing.h"
 #include "editor/PresetListGUI.h"
+#include "editor/ZELKCommandTarget.h"
 #include "layout/LayoutSlotProvider.h"
 #include "look/IconButton.h"
 #include "model/HistorySource.h"
@@ -99,7 +100,7 @@ private:
 class ZELKFrameGUI : public juce::AudioProcessorEditor,
                      public juce::ChangeListener,
                      public juce::ComponentListener,
-                     public juce::ApplicationCommandTarget,
+                     public ZELKCommandTarget,
                      public AudioDragAndDropContainer,
                      public HelpRenderer,
                      public LayoutSlotProvider::Owner,
@@ -142,9 +143,8 @@ public:
     ZELKHistory* getHistory() override;
     juce::CriticalSection& getLock() override;
 
-    // Commands
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    // Commands: the shared table's, with undo and redo named after the
+    // history's next steps.
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 

@@ -1,5 +1,7 @@
 #include "product/PresetListBase.h"
+
 #include "model/OutsideText.h"
+#include "product/MenuShower.h"
 
 #include "model/MenuIcon.h"
 #include "model/ProductFolders.h"
@@ -202,19 +204,19 @@ void PresetListBase::showPresetMenu (juce::UndoManager* undoManager, std::functi
 
     juce::WeakReference<PresetListBase> self (this);
 
-    menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [self, menuFiles, undoManager, onChosen = std::move (onChosen)] (int chosenId)
-                        {
-                            auto* list = self.get();
+    MenuShower::show (menu, nullptr,
+                      [self, menuFiles, undoManager, onChosen = std::move (onChosen)] (int chosenId)
+                      {
+                          auto* list = self.get();
 
-                            if (list == nullptr)
-                                return;
+                          if (list == nullptr)
+                              return;
 
-                            auto choice = list->handlePresetMenuResult (chosenId, menuFiles, firstItemId, undoManager);
+                          auto choice = list->handlePresetMenuResult (chosenId, menuFiles, firstItemId, undoManager);
 
-                            if (onChosen)
-                                onChosen (std::move (choice));
-                        });
+                          if (onChosen)
+                              onChosen (std::move (choice));
+                      });
 }
 
 PresetListBase::MenuChoice PresetListBase::handlePresetMenuResult (int chosenId, const juce::StringArray& menuFiles,

@@ -9,6 +9,7 @@
 #include "frame/ZELKFrameGUI.h"
 #include "model/ProductFolders.h"
 #include "model/ZELKHistory.h"
+#include "product/MenuShower.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
 #include "skins/SkinGUI.h"
@@ -401,14 +402,34 @@ TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
     MessagePump::runFor (20);
     EXPECT_EQ (value, 1);
 
+    // A right-click on either half offers "clear", which empties the
+    // history only when confirmed.
+    bool offered = false;
+    MenuShower::replace (
+        [&offered] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        {
+            juce::PopupMenu::MenuItemIterator item (menu);
+            offered = item.next() && item.getItem().text == "clear" && item.getItem().isEnabled;
+            choose (offered ? item.getItem().itemID : 0);
+        });
+    const auto rightClick = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
     for (bool confirmed : { false, true })
     {
         MiniHistoryGUI::setConfirmation ([confirmed] (std::function<void (bool)> answer) { answer (confirmed); });
-        view.buttonClicked (&view.getClearButton());
+        MouseGestures undoHalf (view.getUndoButton());
+        view.mouseDown (undoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
         MessagePump::runFor (20);
+        EXPECT_TRUE (offered);
         EXPECT_EQ (history.canUndo(), ! confirmed);
     }
 
+    // With nothing left to clear the item is there but disabled.
+    MouseGestures redoHalf (view.getRedoButton());
+    view.mouseDown (redoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
+    EXPECT_FALSE (offered);
+
+    MenuShower::replace (nullptr);
     MiniHistoryGUI::setConfirmation (nullptr);
 }
 
@@ -517,6 +538,78 @@ TEST_F (PresetBarFixture, LoadThenUndoRestoresAndTheChooserDimsWhileModified)
     EXPECT_FLOAT_EQ (bar->getChooser().getAlpha(), 1.0f);
 }
 
+TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
+{
+    auto& history = instance->frame.getHistory();
+    auto valueOf = [this] (int index)
+    {
+        auto preset = list->createPresetFromFile (juce::File (files[index]));
+        const auto before = parameter->getValue();
+        list->loadPreset (std::move (preset), nullptr);
+        const auto value = parameter->getValue();
+        parameter->setValue (before);
+        return value;
+    };
+    const double b = valueOf (1), c = valueOf (2);
+    const double start = parameter->getValue();
+
+    // The chooser's menu lists the presets; a choice loads as "change preset".
+    int listed = -1;
+    MenuShower::replace (
+        [&listed] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        {
+            listed = 0;
+
+            for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+                listed += item.getItem().itemID > 0 ? 1 : 0;
+
+            choose (2); // b
+        });
+    bar->getChooser().triggerClick();
+    settle();
+    MenuShower::replace (nullptr);
+    EXPECT_EQ (listed, 3);
+    EXPECT_DOUBLE_EQ (parameter->getValue(), b);
+    EXPECT_EQ (history.getUndoDescription(), "change preset");
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), start);
+
+    // "load" asks for a file; a cancelled dialog changes nothing.
+    for (const auto& answer : { juce::File(), juce::File (files[2]) })
+    {
+        PresetListGUI::setOpenChooser ([answer] (const juce::File&, std::function<void (const juce::File&)> chosen)
+                                       { chosen (answer); });
+        bar->getLoad().triggerClick();
+        settle();
+    }
+
+    PresetListGUI::setOpenChooser (nullptr);
+    EXPECT_DOUBLE_EQ (parameter->getValue(), c);
+    EXPECT_EQ (history.getUndoDescription(), "change preset");
+
+    // "save" writes the current state where the dialog says.
+    const auto saved = list->getUserFolder().getChildFile ("saved.xml");
+    list->setSaveFileChooser ([saved] (const juce::File&, std::function<void (const juce::File&)> chosen)
+                              { chosen (saved); });
+    bar->getSave().triggerClick();
+    settle();
+    list->setSaveFileChooser (nullptr);
+    ASSERT_TRUE (list->isPresetFile (saved));
+
+    // Files from the desktop: only preset files interest the bar; the last
+    // one dropped loads as "load preset".
+    const auto other = list->getUserFolder().getChildFile ("notes.txt");
+    other.replaceWithText ("not a preset");
+    EXPECT_FALSE (bar->isInterestedInFileDrag ({ other.getFullPathName() }));
+    EXPECT_TRUE (bar->isInterestedInFileDrag ({ other.getFullPathName(), files[1] }));
+    bar->filesDropped ({ files[1], other.getFullPathName() }, 5, 5);
+    settle();
+    EXPECT_DOUBLE_EQ (parameter->getValue(), b);
+    EXPECT_EQ (history.getUndoDescription(), "load preset");
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), c);
+}
+
 TEST_F (PresetBarFixture, SnapshotMenuListsNewestFirstDeletesWithAltAndLoadsAsOneStep)
 {
     std::vector<double> values;
@@ -546,8 +639,8 @@ TEST_F (PresetBarFixture, SnapshotMenuListsNewestFirstDeletesWithAltAndLoadsAsOn
 
     // A control-click on "snapshot" shows the menu; the choice comes later.
     int shownItems = -1;
-    PresetListGUI::setMenuShower (
-        [&] (const juce::PopupMenu& shown, std::function<void (int)> choose)
+    MenuShower::replace (
+        [&] (const juce::PopupMenu& shown, juce::Component*, std::function<void (int)> choose)
         {
             shownItems = shown.getNumItems();
             choose (2); // B
@@ -563,9 +656,10 @@ TEST_F (PresetBarFixture, SnapshotMenuListsNewestFirstDeletesWithAltAndLoadsAsOn
     EXPECT_FALSE (instance->frame.getHistory().canUndo());
 
     // Without alt, choosing loads it as one "load snapshot" step.
-    PresetListGUI::setMenuShower ([] (const juce::PopupMenu&, std::function<void (int)> choose) { choose (1); });
+    MenuShower::replace ([] (const juce::PopupMenu&, juce::Component*, std::function<void (int)> choose)
+                         { choose (1); });
     releaseOnSnapshot (juce::ModifierKeys::ctrlModifier);
-    PresetListGUI::setMenuShower (nullptr);
+    MenuShower::replace (nullptr);
     settle();
     EXPECT_DOUBLE_EQ (parameter->getValue(), values[0]);
     EXPECT_EQ (instance->frame.getHistory().getUndoDescription(), "load snapshot");
