@@ -7,9 +7,9 @@
 // Each preset is a list of host-parameter settings in the parameters' own
 // units, applied to a fresh instance on top of the defaults.
 #include "frame/ZELKFrame.h"
+#include "model/ProductFolders.h"
 #include "product/PresetListBase.h"
 #include "product/Product.h"
-#include "product/ProductFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>

@@ -12,8 +12,8 @@
 //
 // The drawing is plain JUCE graphics on software images and the JPEGs are
 // written by JUCE's own writer, so the same sources give the same files.
-#include "dsp/CompStrip.h"
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
+#include "strip/CompStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

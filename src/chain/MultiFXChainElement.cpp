@@ -1,18 +1,22 @@
 #include "chain/MultiFXChainElement.h"
 
 #include "chain/MultiFXChain.h"
+#include "model/Translate.h"
 #include "model/ZELKHistory.h"
-#include "product/Translate.h"
 
 MultiFXChainElement::MultiFXChainElement (int stateCount) : numStatePairs (juce::jmax (0, stateCount))
 {
-    renderers.add (new MultiOverSampler::Renderer (&realtimeSampler));
-    statePairs.setSize ((uint32_t) numStatePairs);
+    initialise (true);
+}
 
-    realtimeSampler.setName ("realtime oversampling");
-    offlineSampler.setName ("offline oversampling");
-    offlineSampler.setXmlPrefix ("offline");
-    offlineSampler.linkTo (&realtimeSampler);
+MultiFXChainElement::MultiFXChainElement (int stateCount, Member) : numStatePairs (juce::jmax (0, stateCount))
+{
+    initialise (false);
+}
+
+void MultiFXChainElement::initialise (bool withBlockRoad)
+{
+    statePairs.setSize ((uint32_t) numStatePairs);
 
     auto& translate = *Translate::getInstance();
     dry.setDisplayName ("dry through");
@@ -26,6 +30,20 @@ MultiFXChainElement::MultiFXChainElement (int stateCount) : numStatePairs (juce:
 
     setNumChannels (2, 2);
 
+    if (! withBlockRoad)
+        return;
+
+    // Only an element that runs the block road gets oversamplers: a member
+    // would never use them.
+    realtimeSampler = std::make_unique<MultiOverSampler> (48);
+    offlineSampler = std::make_unique<MultiOverSampler> (48);
+    renderers.add (new MultiOverSampler::Renderer (realtimeSampler.get()));
+
+    realtimeSampler->setName ("realtime oversampling");
+    offlineSampler->setName ("offline oversampling");
+    offlineSampler->setXmlPrefix ("offline");
+    offlineSampler->linkTo (realtimeSampler.get());
+
     // Starts offline and switches, so that it listens to the real-time
     // oversampler only.
     setOffline (false);
@@ -37,8 +55,13 @@ MultiFXChainElement::~MultiFXChainElement()
     // while they still exist.
     clearOverlay();
     masterReference.clear();
-    realtimeSampler.removeListener (this);
-    offlineSampler.removeListener (this);
+
+    if (runsBlockRoad())
+    {
+        realtimeSampler->removeListener (this);
+        offlineSampler->removeListener (this);
+    }
+
     renderers.clear();
 
     for (auto* broadcaster : std::initializer_list<juce::ChangeBroadcaster*> { &dry, &mono, &parameters })
@@ -97,7 +120,7 @@ void MultiFXChainElement::draggedObjectsDropped (const juce::Array<DraggableObje
 
 void MultiFXChainElement::setHistory (ZELKHistory* history) { AudioItem::setHistory (history); }
 
-int MultiFXChainElement::getLatency() const { return getActiveSampler().getLatency(); }
+int MultiFXChainElement::getLatency() const { return runsBlockRoad() ? getActiveSampler().getLatency() : 0; }
 
 juce::Array<Parameter*> MultiFXChainElement::getMainParameters()
 {
@@ -152,7 +175,9 @@ void MultiFXChainElement::prepare (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
     resetStatePairs();
-    prepareBuffers (blockSize);
+
+    if (runsBlockRoad())
+        prepareBuffers (blockSize);
 }
 
 void MultiFXChainElement::resetStatePairs()
@@ -163,6 +188,9 @@ void MultiFXChainElement::resetStatePairs()
 
 void MultiFXChainElement::prepareBuffers (int blockSize)
 {
+    if (! runsBlockRoad())
+        return;
+
     const auto channels = juce::jmax (numInputs, numOutputs);
     auto& active = getActiveSampler();
 
@@ -177,8 +205,8 @@ void MultiFXChainElement::prepareBuffers (int blockSize)
     while (oversampledBuffers.size() < channels)
         oversampledBuffers.add (new PairBuffer());
 
-    realtimeSampler.setHostRate (sampleRate);
-    offlineSampler.setHostRate (sampleRate);
+    realtimeSampler->setHostRate (sampleRate);
+    offlineSampler->setHostRate (sampleRate);
 
     // Renderers made earlier may follow an oversampler that "sync" has
     // since made the wrong one; the rate told and the rate produced agree
@@ -196,8 +224,8 @@ void MultiFXChainElement::prepareBuffers (int blockSize)
 
 void MultiFXChainElement::rebindRenderers()
 {
-    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
-    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
+    const ScopedSamplerLock realtimeLock (realtimeSampler->getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler->getLock());
 
     for (auto* renderer : renderers)
         renderer->followSampler (&getActiveSampler());
@@ -240,15 +268,18 @@ void MultiFXChainElement::reserveFor (uint32_t factor)
 
 void MultiFXChainElement::setOffline (bool shouldBeOffline)
 {
-    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
-    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
+    if (! runsBlockRoad())
+        return;
+
+    const ScopedSamplerLock realtimeLock (realtimeSampler->getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler->getLock());
 
     if (shouldBeOffline == offline)
         return;
 
     offline = shouldBeOffline;
     auto& active = getActiveSampler();
-    auto& idle = offline ? realtimeSampler : offlineSampler;
+    auto& idle = offline ? *realtimeSampler : *offlineSampler;
 
     for (auto* renderer : renderers)
         renderer->followSampler (&active);
@@ -264,7 +295,6 @@ void MultiFXChainElement::processPairs (PairBuffer&, PairBuffer&) {}
 void MultiFXChainElement::resetProcessingState()
 {
     clearStatePairs (statePairs);
-    dryRing.clear();
 
     for (auto* renderer : renderers)
         renderer->reset();
@@ -282,33 +312,13 @@ bool MultiFXChainElement::allFinite (const float* samples, int numSamples) noexc
     return sum == 0.0f;
 }
 
-void MultiFXChainElement::delayDry (uint32_t numFrames, int delay)
-{
-    if ((int) dryRing.getSize() != delay)
-    {
-        dryRing.setSize ((uint32_t) delay);
-        dryRing.clear();
-        ringPosition = 0;
-    }
-
-    if (delay <= 0)
-        return;
-
-    for (uint32_t n = 0; n < numFrames; ++n)
-    {
-        const auto delayed = dryRing[ringPosition];
-        dryRing[ringPosition] = dryBuffer[n];
-        dryBuffer[n] = delayed;
-
-        if (++ringPosition >= (uint32_t) delay)
-            ringPosition = 0;
-    }
-}
-
 void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    const ScopedSamplerLock realtimeLock (realtimeSampler.getLock());
-    const ScopedSamplerLock offlineLock (offlineSampler.getLock());
+    if (! runsBlockRoad())
+        return;
+
+    const ScopedSamplerLock realtimeLock (realtimeSampler->getLock());
+    const ScopedSamplerLock offlineLock (offlineSampler->getLock());
 
     const auto total = buffer.getNumSamples();
 
@@ -331,35 +341,12 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
 
 void MultiFXChainElement::processChunk (juce::AudioBuffer<float>& buffer)
 {
-    const auto numFrames = (uint32_t) buffer.getNumSamples();
-    const auto numChannels = buffer.getNumChannels();
     const int available = juce::jmin (renderers.size(), inputBuffers.size(), oversampledBuffers.size());
 
-    if (available == 0 || numChannels == 0)
+    if (available == 0 || buffer.getNumChannels() == 0)
         return;
 
-    // Input: pairs of channels, or one channel in both lanes.
-    const int s = isStereoInput() ? 1 : 0;
-
-    for (int p = 0; p < available; ++p)
-    {
-        const int i = p * (s + 1);
-
-        if (i >= numInputs || i >= numChannels)
-            break;
-
-        auto& input = *inputBuffers.getUnchecked (p);
-        input.setSize (numFrames);
-
-        const float* first = buffer.getReadPointer (i);
-        const float* second = buffer.getReadPointer (juce::jmin (i + s, numChannels - 1));
-        auto* pairs = input.getData();
-
-        for (uint32_t n = 0; n < numFrames; ++n)
-            pairs[n] = Pairs::make ((double) second[n], (double) first[n]);
-
-        renderers.getUnchecked (p)->upsample (input, *oversampledBuffers.getUnchecked (p));
-    }
+    readInput (buffer, available);
 
     auto& processed = *oversampledBuffers.getUnchecked (0);
     const auto processedFrames = processed.getSize();
@@ -379,18 +366,52 @@ void MultiFXChainElement::processChunk (juce::AudioBuffer<float>& buffer)
     processPairs (processed, statePairs);
 
     if (withDry)
-    {
-        delayDry (processedFrames, getDryDelay());
-
         for (uint32_t n = 0; n < processedFrames; ++n)
             processed[n] += dryBuffer[n];
-    }
 
-    // Output: lane 1 to the first channel, lane 0 to the second; a single
-    // output channel takes lane 0.
+    writeOutput (buffer, available);
+    silenceNonFiniteOutput (buffer);
+}
+
+void MultiFXChainElement::readInput (const juce::AudioBuffer<float>& buffer, int numPairBuffers)
+{
+    const auto numFrames = (uint32_t) buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    // Pairs of channels, or one channel in both lanes.
+    const int s = isStereoInput() ? 1 : 0;
+
+    for (int p = 0; p < numPairBuffers; ++p)
+    {
+        const int i = p * (s + 1);
+
+        if (i >= numInputs || i >= numChannels)
+            break;
+
+        auto& input = *inputBuffers.getUnchecked (p);
+        input.setSize (numFrames);
+
+        const float* first = buffer.getReadPointer (i);
+        const float* second = buffer.getReadPointer (juce::jmin (i + s, numChannels - 1));
+        auto* pairs = input.getData();
+
+        for (uint32_t n = 0; n < numFrames; ++n)
+            pairs[n] = Pairs::fromChannels ((double) first[n], (double) second[n]);
+
+        renderers.getUnchecked (p)->upsample (input, *oversampledBuffers.getUnchecked (p));
+    }
+}
+
+void MultiFXChainElement::writeOutput (juce::AudioBuffer<float>& buffer, int numPairBuffers)
+{
+    const auto numFrames = (uint32_t) buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    // Pairs of channels, or a single output channel that takes the second
+    // channel's lane.
     const int t = isStereoOutput() ? 1 : 0;
 
-    for (int p = 0; p < available; ++p)
+    for (int p = 0; p < numPairBuffers; ++p)
     {
         const int j = p * (t + 1);
 
@@ -422,23 +443,27 @@ void MultiFXChainElement::processChunk (juce::AudioBuffer<float>& buffer)
                 single[n] = (float) pairs[n][t == 1 ? Pairs::leftLane : Pairs::rightLane];
         }
     }
+}
 
+void MultiFXChainElement::silenceNonFiniteOutput (juce::AudioBuffer<float>& buffer)
+{
     // Presets are applied unclamped, so a stored value can overflow a gain
     // stage. NaN or infinity never goes to the host: such a block is replaced
     // by silence and the effect restarts from a clean state.
-    const int written = juce::jmin (numOutputs, numChannels);
+    const auto numFrames = buffer.getNumSamples();
+    const int written = juce::jmin (numOutputs, buffer.getNumChannels());
     bool finite = true;
 
     for (int c = 0; c < written && finite; ++c)
-        finite = allFinite (buffer.getReadPointer (c), (int) numFrames);
+        finite = allFinite (buffer.getReadPointer (c), numFrames);
 
-    if (! finite)
-    {
-        for (int c = 0; c < written; ++c)
-            buffer.clear (c, 0, (int) numFrames);
+    if (finite)
+        return;
 
-        resetProcessingState();
-    }
+    for (int c = 0; c < written; ++c)
+        buffer.clear (c, 0, numFrames);
+
+    resetProcessingState();
 }
 
 //==============================================================================
@@ -450,16 +475,28 @@ void MultiFXChainElement::writeXmlAttributes (juce::XmlElement& element, int fla
     mono.writeParameterXml (element, flags);
     dry.writeParameterXml (element, flags);
     AudioItem::writeXmlAttributes (element, flags);
-    realtimeSampler.writeXml (element, flags);
-    offlineSampler.writeXml (element, flags);
+
+    // A member writes no oversampler settings (it has none); members are
+    // never written on their own anyway.
+    if (runsBlockRoad())
+    {
+        realtimeSampler->writeXml (element, flags);
+        offlineSampler->writeXml (element, flags);
+    }
+
     parameters.writeXml (element, flags);
 }
 
 void MultiFXChainElement::readXmlAttributes (const juce::XmlElement& element, int flags, juce::UndoManager* undoManager)
 {
     AudioItem::readXmlAttributes (element, flags, undoManager);
-    realtimeSampler.readXml (element, flags, undoManager);
-    offlineSampler.readXml (element, flags, undoManager);
+
+    if (runsBlockRoad())
+    {
+        realtimeSampler->readXml (element, flags, undoManager);
+        offlineSampler->readXml (element, flags, undoManager);
+    }
+
     mono.readParameterXml (element, flags, undoManager);
     dry.readParameterXml (element, flags, undoManager);
     parameters.readXml (element, flags, undoManager);

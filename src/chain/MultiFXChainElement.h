@@ -4,19 +4,20 @@
 //
 // Block road (audio thread, inside the frame's process lock; both
 // oversampler locks held, real-time first):
-//   host float channels -> input pairs (lane 1 = first channel, lane 0 =
-//   second; a mono host or "mono" on puts one channel in both lanes)
+//   host float channels -> input pairs (Pairs::fromChannels; a mono host or
+//   "mono" on puts one channel in both lanes)
 //   -> upsample -> [dry copy scaled by "dry"] -> processPairs (pair 0 only)
-//   -> [+ delayed dry copy] -> downsample -> host channels (lane 1 to the
-//   first, lane 0 to the second; a mono output takes lane 0).
+//   -> [+ dry copy] -> downsample -> host channels (a mono output takes the
+//   second channel's lane)
+//   -> a block that came out NaN or infinite is replaced by silence.
 // Buffers only grow, and only when a block is longer than any before, so in
 // steady state a block allocates nothing.
 
 #include "chain/AudioItem.h"
 #include "chain/ChangeTransporter.h"
-#include "dsp/MultiOverSampler.h"
+#include "chain/MultiOverSampler.h"
 #include "dsp/PairBuffer.h"
-#include "layout/LayoutSlotSource.h"
+#include "model/LayoutSlotSource.h"
 #include "model/PropertySource.h"
 #include "params/ModulationConnectionSource.h"
 #include "params/ModulationInfo.h"
@@ -48,6 +49,16 @@ public:
     /** numStatePairs: the pairs of state the concrete effect keeps from block
         to block (zeroed at every prepare). */
     explicit MultiFXChainElement (int numStatePairs);
+
+    /** Marks an element built as a member of another element (the strip's
+        bands and noise source): its owner runs its state and filter inside
+        its own block, so it never runs the block road and gets no
+        oversamplers, renderers or block buffers. Such an element is never
+        prepared, processed or written as XML of its own. */
+    struct Member
+    {
+    };
+    MultiFXChainElement (int numStatePairs, Member);
     ~MultiFXChainElement() override;
 
     static constexpr const char* xmlClassName = "MultiFXChainElement";
@@ -102,24 +113,15 @@ public:
     /** The longest host block prepare was told of (0: none yet). */
     uint32_t getMaximumBlockSize() const noexcept { return maxBlockFrames; }
 
-    /** Extra delay of the dry signal in oversampled frames (none here). */
-    virtual int getDryDelay() const { return 0; }
     /** One host block; audio thread. */
     virtual void processBlock (juce::AudioBuffer<float>& buffer);
     virtual int getNumInputs() const { return numInputs; }
     virtual int getNumOutputs() const { return numOutputs; }
     /** The concrete effect: one block of pairs at the oversampled rate. */
     virtual void processPairs (PairBuffer& pairs, PairBuffer& state);
-    /** Processing entries for plain two-channel and modulated blocks; only
-        modulation sources would use them, and this product has none. */
-    virtual void processStereo (juce::AudioBuffer<float>&) {}
-    virtual void processModulated (PairBuffer&, PairBuffer&, int) {}
-    virtual void processModulatedBlock (juce::AudioBuffer<float>&, int) {}
     /** The parameters the editor and the host see (the list's contents). */
     virtual juce::Array<Parameter*> getEditorParameters();
     virtual ParameterList& getParameterGroup() { return parameters; }
-    /** The element's view in a chain: its horizontal strip, 1.2 rows tall. */
-    virtual std::unique_ptr<juce::Component> createGUI();
 
     //==========================================================================
     /** The chain that holds the element, or null (in this product always:
@@ -159,10 +161,13 @@ public:
     void addListener (Listener* l) { listeners.addIfNotAlreadyThere (l); }
     void removeListener (Listener* l) { listeners.removeAllInstancesOf (l); }
 
-    MultiOverSampler& getRealtimeSampler() noexcept { return realtimeSampler; }
-    MultiOverSampler& getOfflineSampler() noexcept { return offlineSampler; }
-    MultiOverSampler& getActiveSampler() noexcept { return offline ? offlineSampler : realtimeSampler; }
-    const MultiOverSampler& getActiveSampler() const noexcept { return offline ? offlineSampler : realtimeSampler; }
+    /** False for a member element (see Member): it has no oversamplers. */
+    bool runsBlockRoad() const noexcept { return realtimeSampler != nullptr; }
+    // The oversamplers; only an element that runs the block road has them.
+    MultiOverSampler& getRealtimeSampler() noexcept { return *realtimeSampler; }
+    MultiOverSampler& getOfflineSampler() noexcept { return *offlineSampler; }
+    MultiOverSampler& getActiveSampler() noexcept { return offline ? *offlineSampler : *realtimeSampler; }
+    const MultiOverSampler& getActiveSampler() const noexcept { return offline ? *offlineSampler : *realtimeSampler; }
     double getSampleRate() const noexcept { return sampleRate; }
     PairBuffer& getStatePairs() noexcept { return statePairs; }
     ChangeTransporter& getChangeRelay() noexcept { return changeRelay; }
@@ -175,20 +180,27 @@ private:
     static bool allFinite (const float* samples, int numSamples) noexcept;
     /** One block of at most maxBlockFrames frames (the block road). */
     void processChunk (juce::AudioBuffer<float>& buffer);
+    /** Host channels into input pairs, upsampled into the oversampled buffers. */
+    void readInput (const juce::AudioBuffer<float>& buffer, int numPairBuffers);
+    /** The oversampled buffers downsampled and written to the host channels. */
+    void writeOutput (juce::AudioBuffer<float>& buffer, int numPairBuffers);
+    /** Silences the block and resets the effect when an output sample is
+        NaN or infinite. */
+    void silenceNonFiniteOutput (juce::AudioBuffer<float>& buffer);
     /** Grows every buffer for maxBlockFrames host frames at `factor`. */
     void reserveFor (uint32_t factor);
     /** Lets every renderer follow the active oversampler (or the one it is
         synced to); takes both oversampler locks, in order. */
     void rebindRenderers();
-    /** Moves the dry copy through the delay ring. */
-    void delayDry (uint32_t numFrames, int delay);
 
-    MultiOverSampler realtimeSampler { 48 }, offlineSampler { 48 };
+    /** What both constructors do; members stop before the oversamplers. */
+    void initialise (bool withBlockRoad);
+
+    std::unique_ptr<MultiOverSampler> realtimeSampler, offlineSampler;
     bool offline = true;
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
     juce::OwnedArray<PairBuffer> inputBuffers, oversampledBuffers;
-    PairBuffer statePairs, dryBuffer, dryRing;
-    uint32_t ringPosition = 0;
+    PairBuffer statePairs, dryBuffer;
     uint32_t maxBlockFrames = 0;
     int numStatePairs;
     int numInputs = 2, numOutputs = 2;

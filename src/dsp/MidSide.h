@@ -14,7 +14,7 @@ inline void encode (StereoPair* frames, uint32_t numFrames) noexcept
     for (uint32_t i = 0; i < numFrames; ++i)
     {
         const double L = frames[i][Pairs::leftLane], R = frames[i][Pairs::rightLane];
-        frames[i] = Pairs::make ((R - L) * 0.5, (L + R) * 0.5);
+        frames[i] = Pairs::fromChannels ((L + R) * 0.5, (R - L) * 0.5);
     }
 }
 
@@ -23,7 +23,7 @@ inline void decode (StereoPair* frames, uint32_t numFrames) noexcept
     for (uint32_t i = 0; i < numFrames; ++i)
     {
         const double M = frames[i][Pairs::leftLane], S = frames[i][Pairs::rightLane];
-        frames[i] = Pairs::make ((M + S) * 0.5 * 2.0, (M - S) * 0.5 * 2.0);
+        frames[i] = Pairs::fromChannels ((M - S) * 0.5 * 2.0, (M + S) * 0.5 * 2.0);
     }
 }
 } // namespace MidSide

@@ -13,7 +13,7 @@ namespace NoiseGenerator
 inline constexpr double firstChannelSeed = 19.19191919191919;
 inline constexpr double secondChannelSeed = 18.181818181818183;
 
-inline StereoPair seeds() noexcept { return Pairs::make (secondChannelSeed, firstChannelSeed); }
+inline StereoPair seeds() noexcept { return Pairs::fromChannels (firstChannelSeed, secondChannelSeed); }
 
 inline double step (double u) noexcept
 {
@@ -21,5 +21,5 @@ inline double step (double u) noexcept
     return y - std::trunc (y);
 }
 
-inline StereoPair step (StereoPair u) noexcept { return Pairs::make (step (u[0]), step (u[1])); }
+inline StereoPair step (StereoPair u) noexcept { return Pairs::fromLanes (step (u[0]), step (u[1])); }
 } // namespace NoiseGenerator

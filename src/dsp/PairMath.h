@@ -9,18 +9,18 @@
     plain pair arithmetic. */
 namespace Pairs
 {
-inline StereoPair abs (StereoPair p) noexcept { return make (std::abs (p[0]), std::abs (p[1])); }
+inline StereoPair abs (StereoPair p) noexcept { return fromLanes (std::abs (p[0]), std::abs (p[1])); }
 
 /** Lane-wise minimum; where the lanes compare equal (or unordered) the first operand stays. */
 inline StereoPair min (StereoPair a, StereoPair b) noexcept
 {
-    return make (b[0] < a[0] ? b[0] : a[0], b[1] < a[1] ? b[1] : a[1]);
+    return fromLanes (b[0] < a[0] ? b[0] : a[0], b[1] < a[1] ? b[1] : a[1]);
 }
 
 /** Lane-wise maximum; where the lanes compare equal (or unordered) the first operand stays. */
 inline StereoPair max (StereoPair a, StereoPair b) noexcept
 {
-    return make (a[0] < b[0] ? b[0] : a[0], a[1] < b[1] ? b[1] : a[1]);
+    return fromLanes (a[0] < b[0] ? b[0] : a[0], a[1] < b[1] ? b[1] : a[1]);
 }
 
 inline StereoPair clamp (StereoPair p, double lowest, double highest) noexcept
@@ -31,6 +31,6 @@ inline StereoPair clamp (StereoPair p, double lowest, double highest) noexcept
 template <typename Function>
 inline StereoPair map (StereoPair p, Function&& f) noexcept
 {
-    return make (f (p[0]), f (p[1]));
+    return fromLanes (f (p[0]), f (p[1]));
 }
 } // namespace Pairs

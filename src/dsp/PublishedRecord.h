@@ -2,13 +2,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 
 /** A small record of doubles written by one thread at a time (whichever
     changes a parameter) and read whole by the audio thread at the start of a
     block, without locks or allocation: a sequence lock. The reader never
     waits for the writer; it retries only if a write overlapped its copy, so
     a block never uses half of one set and half of another. */
-template <size_t N>
+template <std::size_t N>
 class PublishedRecord
 {
 public:

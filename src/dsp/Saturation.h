@@ -22,7 +22,7 @@ inline void processReference (StereoPair* frames, uint32_t numFrames, double str
     for (uint32_t i = 0; i < numFrames; ++i)
     {
         const StereoPair x = frames[i];
-        frames[i] = Pairs::make (std::tanh (k * x[0]) / k, std::tanh (k * x[1]) / k);
+        frames[i] = Pairs::fromLanes (std::tanh (k * x[0]) / k, std::tanh (k * x[1]) / k);
     }
 }
 

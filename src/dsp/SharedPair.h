@@ -28,7 +28,7 @@ inline double loadLane (const StereoPair& p, int index) noexcept
     return v;
 }
 
-inline StereoPair load (const StereoPair& p) noexcept { return Pairs::make (loadLane (p, 0), loadLane (p, 1)); }
+inline StereoPair load (const StereoPair& p) noexcept { return Pairs::fromLanes (loadLane (p, 0), loadLane (p, 1)); }
 
 inline void store (StereoPair& p, StereoPair v) noexcept
 {

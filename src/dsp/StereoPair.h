@@ -17,7 +17,10 @@ namespace Pairs
 inline constexpr int leftLane = 1;  // first host channel
 inline constexpr int rightLane = 0; // second host channel
 
-inline StereoPair make (double right, double left) noexcept { return StereoPair { right, left }; }
+/** A pair from its lanes, lane 0 first: for lane-wise arithmetic. */
+inline StereoPair fromLanes (double lane0, double lane1) noexcept { return StereoPair { lane0, lane1 }; }
+/** A pair from host channels, the first (left) first: it goes to lane 1. */
+inline StereoPair fromChannels (double left, double right) noexcept { return StereoPair { right, left }; }
 inline StereoPair splat (double v) noexcept { return StereoPair { v, v }; }
 inline StereoPair zero() noexcept { return StereoPair { 0.0, 0.0 }; }
 } // namespace Pairs

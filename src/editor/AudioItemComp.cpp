@@ -2,8 +2,8 @@
 
 #include "chain/AudioItem.h"
 #include "chain/MultiFXChainElement.h"
-#include "editor/EditorLayout.h"
 #include "editor/MultiFXGUI.h"
+#include "look/EditorLayout.h"
 #include "look/Palette.h"
 #include "model/Finders.h"
 #include "model/List.h"

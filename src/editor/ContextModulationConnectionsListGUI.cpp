@@ -1,6 +1,6 @@
 #include "editor/ContextModulationConnectionsListGUI.h"
 
-#include "editor/EditorLayout.h"
+#include "look/EditorLayout.h"
 #include "params/ModulationConnectionSource.h"
 
 ContextModulationConnectionsListGUI::ContextModulationConnectionsListGUI (ModulationConnectionSource* s) : source (s)

@@ -10,8 +10,6 @@ std::unique_ptr<juce::Component> MultiFXChainElement::createEditor()
     return strip;
 }
 
-std::unique_ptr<juce::Component> MultiFXChainElement::createGUI() { return createEditor(); }
-
 std::unique_ptr<juce::Component> MultiFXChainElement::createLayoutSlotPanel()
 {
     return std::make_unique<MultiFXEditor> (this);

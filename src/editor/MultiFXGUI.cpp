@@ -1,9 +1,9 @@
 #include "editor/MultiFXGUI.h"
 
 #include "chain/MultiFXChainElement.h"
-#include "editor/EditorLayout.h"
 #include "layout/LayoutSlotProvider.h"
 #include "layout/OverLayComponent.h"
+#include "look/EditorLayout.h"
 
 //==============================================================================
 MultiFXGUI::MultiFXGUI (MultiFXChainElement* e, bool h) : element (e), horizontal (h)

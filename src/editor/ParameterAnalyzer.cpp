@@ -1,6 +1,6 @@
 #include "editor/ParameterAnalyzer.h"
 
-#include "editor/EditorLayout.h"
+#include "look/EditorLayout.h"
 
 ParameterAnalyzer::ParameterAnalyzer (Parameter* p)
 {

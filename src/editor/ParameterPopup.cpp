@@ -1,7 +1,7 @@
 #include "editor/ParameterPopup.h"
 
-#include "editor/EditorLayout.h"
 #include "look/CompPopup.h"
+#include "look/EditorLayout.h"
 #include "model/Finders.h"
 
 ParameterPopup::ParameterPopup (Parameter* p, juce::Component* targetComponent) :

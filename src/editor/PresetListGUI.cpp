@@ -1,15 +1,15 @@
 #include "editor/PresetListGUI.h"
 
-#include "look/MenuIcon.h"
 #include "look/Palette.h"
 #include "look/PellinLook.h"
 #include "model/Finders.h"
+#include "model/MenuIcon.h"
 #include "model/TaggedItemBase.h"
+#include "model/Translate.h"
 #include "model/ZELKHistory.h"
 #include "product/MenuShower.h"
 #include "product/Preset.h"
 #include "product/PresetListBase.h"
-#include "product/Translate.h"
 
 namespace
 {

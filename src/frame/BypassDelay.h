@@ -11,9 +11,10 @@
 
     While the effect runs, prime() keeps the last L input samples in the
     rings, so the first bypassed block continues seamlessly from the last
-    processed one, delayed by L. process() and prime() never allocate;
-    setLength() does, and must not overlap them (the processor calls it
-    under its process lock). */
+    processed one, delayed by L. process() and prime() never allocate.
+    setLength() allocates: it is for setting up, before any block. A new
+    length later comes as rings built outside every lock and exchanged by
+    swapRings() under the processor's process lock. */
 class BypassDelay
 {
 public:

@@ -1,8 +1,8 @@
 #include "frame/MultiFxFrame.h"
 
-#include "dsp/MultiOverSampler.h"
+#include "chain/MultiOverSampler.h"
+#include "model/Translate.h"
 #include "product/Product.h"
-#include "product/Translate.h"
 
 MultiFxFrame::MultiFxFrame() = default;
 

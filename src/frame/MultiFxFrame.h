@@ -55,6 +55,8 @@ public:
     void flushDeferredNotifications() override;
 
     OnOffParameter& getCompensate() noexcept { return compensate; }
+    /** "compensate", in the product's settings rows. */
+    juce::Array<::Parameter*> getSettingsParameters() override { return { &compensate }; }
     const BypassDelay& getBypassDelay() const noexcept { return bypassDelay; }
 
 private:

@@ -2,9 +2,9 @@
 // for every new instance. The frame owns the product, the product owns the
 // channel strip made by its factory.
 
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,10 +1,11 @@
 #include "frame/ZELKFrame.h"
 
-#include "editor/ZELKFrameGUI.h"
+#include "frame/ZELKFrameGUI.h"
 #include "model/XmlText.h"
 #include "params/Parameter.h"
 #include "product/PresetListBase.h"
 #include "product/Product.h"
+#include "skins/ZELKSkin.h"
 
 namespace
 {
@@ -34,6 +35,7 @@ ZELKFrame::ZELKFrame()
 
 ZELKFrame::~ZELKFrame()
 {
+    detachProducts();
     deferredNotifier.stopTimer();
 
     // No host index may refer to a parameter once the product is gone.
@@ -42,6 +44,8 @@ ZELKFrame::~ZELKFrame()
     product.reset();
     setApplicationCommandManagerToWatch (nullptr);
 }
+
+std::unique_ptr<ProductSkin> ZELKFrame::createSkin() { return std::make_unique<ZELKSkin>(); }
 
 juce::AudioFormatManager& ZELKFrame::getAudioFormatManager()
 {

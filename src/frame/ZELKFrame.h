@@ -6,6 +6,7 @@
 #include "model/IdObject.h"
 #include "model/PropertySource.h"
 #include "model/ZELKHistory.h"
+#include "product/ProductHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -48,7 +49,8 @@ class ZELKFrame : public AudioProcessorLight,
                   public juce::MenuBarModel,
                   public virtual IdObject,
                   public PropertySource,
-                  public LayoutStore
+                  public LayoutStore,
+                  public ProductHost
 {
 public:
     ZELKFrame();
@@ -74,15 +76,15 @@ public:
 
     //==========================================================================
     /** Takes ownership of the product; a different previous one is deleted. */
-    void setProduct (Product* newProduct);
+    void setProduct (Product* newProduct) override;
     Product* getProduct() const noexcept { return product.get(); }
 
     /** Links a product that has registered itself; concrete frames keep
         what they need of it here. */
-    virtual void attach (Product& newProduct);
+    void attach (Product& newProduct) override;
 
     /** Reports the latency to the host (which is told only of changes). */
-    virtual void setLatency (int samples);
+    void setLatency (int samples) override;
 
     /** Stores the flag and sends a change message; the editor's power
         button calls it holding the process lock. From the host's bypass
@@ -91,7 +93,7 @@ public:
     void setBypassed (bool shouldBeBypassed, bool fromHost = false);
     bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
 
-    ZELKHistory& getHistory() noexcept { return history; }
+    ZELKHistory& getHistory() noexcept override { return history; }
     juce::CriticalSection& getProcessLock() noexcept { return processLock; }
 
     /** Held while the state document is written and while anything replaces
@@ -99,7 +101,18 @@ public:
         of such loads), so a host saving on its own thread never reads an
         object a load is replacing. The audio thread never takes it. Lock
         order: this lock before the process lock. */
-    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+    juce::CriticalSection& getStateLock() noexcept override { return stateLock; }
+
+    // ProductHost: the frame's parts that its product uses.
+    ParameterList& getPublishedParameters() override { return getPluginParameters(); }
+    void publishToHost (::Parameter* parameter, const juce::String& hostName) override
+    {
+        publishParameter (parameter, hostName);
+    }
+    int getNumHostInputs() const override { return getTotalNumInputChannels(); }
+    int getNumHostOutputs() const override { return getTotalNumOutputChannels(); }
+    /** A ZELKSkin. */
+    std::unique_ptr<ProductSkin> createSkin() override;
 
     /** Sends the change messages that changes made where none may be posted
         (host writes on the audio thread) left behind. The frame's own timer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/LayoutSlotSource.h"
+#include "model/LayoutSlotSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "layout/OverLayComponent.h"
 
-#include "editor/EditorLayout.h"
+#include "look/EditorLayout.h"
 #include "look/Palette.h"
 
 OverLayComponent::OverLayComponent (LayoutSlotSource* s, juce::ChangeBroadcaster* ns, std::function<juce::String()> n,

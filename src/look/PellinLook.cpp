@@ -1,5 +1,7 @@
 #include "look/PellinLook.h"
 
+#include "model/OwnedList.h"
+
 namespace
 {
 void raised (juce::Graphics& g, juce::Rectangle<float> area)
@@ -66,6 +68,8 @@ PellinLook::PellinLook()
     setColour (juce::ProgressBar::foregroundColourId, Palette::accentColour);
     setColour (juce::ResizableWindow::backgroundColourId, Palette::baseColour);
     setColour (juce::DocumentWindow::textColourId, Palette::white);
+    setColour (ListRowColours::selectedRowColourId, Palette::accentTranslucent);
+    setColour (ListRowColours::rowLineColourId, Palette::baseDark);
 
     juce::LookAndFeel::setDefaultLookAndFeel (this);
 }

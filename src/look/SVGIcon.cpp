@@ -1,6 +1,6 @@
 #include "look/SVGIcon.h"
 
-#include "look/MenuIcon.h"
+#include "model/MenuIcon.h"
 
 #include <TorvikIcons.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "look/Palette.h"
 #include "model/List.h"
 #include "model/ListItem.h"
 
-/** Colours of the rows of list views. A look sets them with setColour to
-    restyle every list; one that does not gets the palette's. */
+/** Colours of the rows of list views. The editor's look sets them with
+    setColour (look/PellinLook) to restyle every list; a look that does not
+    gets plain neutral ones. */
 struct ListRowColours
 {
     enum ColourIds
@@ -13,6 +13,9 @@ struct ListRowColours
         selectedRowColourId = 0x5a10001, ///< background of a selected row
         rowLineColourId = 0x5a10002      ///< the line along each row's bottom
     };
+
+    static inline const juce::Colour neutralSelectedRow = juce::Colours::white.withAlpha (0.2f);
+    static inline const juce::Colour neutralRowLine = juce::Colours::black.withAlpha (0.5f);
 
     /** The default look's colour for id, else the fallback. Row painting has
         no component to ask, and the editor's look is the default one. */
@@ -116,11 +119,12 @@ public:
     {
         if (rowIsSelected)
         {
-            g.setColour (ListRowColours::find (ListRowColours::selectedRowColourId, Palette::accentTranslucent));
+            g.setColour (
+                ListRowColours::find (ListRowColours::selectedRowColourId, ListRowColours::neutralSelectedRow));
             g.fillRect (0, 0, width, height);
         }
 
-        g.setColour (ListRowColours::find (ListRowColours::rowLineColourId, Palette::baseDark));
+        g.setColour (ListRowColours::find (ListRowColours::rowLineColourId, ListRowColours::neutralRowLine));
         g.fillRect (0, height - 1, width, 1);
     }
 

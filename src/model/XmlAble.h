@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/IdObject.h"
-#include "product/PresetListListener.h"
+#include "model/PresetListListener.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

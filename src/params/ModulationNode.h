@@ -1,8 +1,8 @@
 #pragma once
 
-#include "layout/LayoutSlotSource.h"
 #include "model/IconSource.h"
 #include "model/IdObject.h"
+#include "model/LayoutSlotSource.h"
 #include "model/SimpleNamableObject.h"
 
 /** Common base of modulation targets (every parameter) and sources. */

@@ -1,6 +1,5 @@
 #include "params/Parameter.h"
 
-#include "editor/ParameterSlider.h"
 #include "model/XmlText.h"
 #include "params/ParameterChangeHistoryItem.h"
 #include "params/UndoableParameterChange.h"
@@ -197,11 +196,6 @@ void Parameter::setTextConverter (ParameterTextConverter* converter)
 juce::String Parameter::valueToText (Parameter* parameter) { return ParameterTextConverter::valueToText (parameter); }
 
 juce::String Parameter::nameToText (Parameter* parameter) { return ParameterTextConverter::nameToText (parameter); }
-
-std::unique_ptr<juce::Component> Parameter::createSlider()
-{
-    return std::make_unique<ParameterSlider> (this, juce::String(), false);
-}
 
 //==============================================================================
 void Parameter::addOption (ParameterOption* option)

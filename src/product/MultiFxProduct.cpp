@@ -1,9 +1,9 @@
 #include "product/MultiFxProduct.h"
 
+#include "model/ProductFolders.h"
 #include "model/XmlText.h"
-#include "product/ProductFolders.h"
 
-MultiFxProduct::MultiFxProduct (ZELKFrame& owner, std::unique_ptr<MultiFXChainElementFactory> elementFactory) :
+MultiFxProduct::MultiFxProduct (ProductHost& owner, std::unique_ptr<MultiFXChainElementFactory> elementFactory) :
     SimpleProduct<Preset> (owner, elementFactory->getName()), factory (std::move (elementFactory))
 {
     owner.attach (*this);
@@ -24,7 +24,7 @@ MultiFxProduct::MultiFxProduct (ZELKFrame& owner, std::unique_ptr<MultiFXChainEl
             boundParameters.addParameter (p, p->getName());
     }
 
-    skin = std::make_unique<ZELKSkin>();
+    skin = owner.createSkin();
     selectSkin ("default");
     loadDefaultState();
 }
@@ -55,7 +55,7 @@ void MultiFxProduct::prepare (double sampleRate, int blockSize)
     if (element != nullptr)
     {
         if (auto* owner = getFrame())
-            element->setNumChannels (owner->getTotalNumInputChannels(), owner->getTotalNumOutputChannels());
+            element->setNumChannels (owner->getNumHostInputs(), owner->getNumHostOutputs());
 
         element->prepare (sampleRate, blockSize);
     }

@@ -3,8 +3,8 @@
 #include "chain/MultiFXChainElement.h"
 #include "chain/MultiFXChainElementFactory.h"
 #include "product/Preset.h"
+#include "product/ProductSkin.h"
 #include "product/SimpleProduct.h"
-#include "skins/ZELKSkin.h"
 
 /** The concrete product: one effect element made by an element factory
     (the channel strip), processed directly by the frame, plus the skin.
@@ -20,7 +20,7 @@ class MultiFxProduct : public SimpleProduct<Preset>,
                        public MultiFXChainElement::Listener
 {
 public:
-    MultiFxProduct (ZELKFrame& frame, std::unique_ptr<MultiFXChainElementFactory> elementFactory);
+    MultiFxProduct (ProductHost& frame, std::unique_ptr<MultiFXChainElementFactory> elementFactory);
     ~MultiFxProduct() override;
 
     static constexpr const char* xmlClassName = "MultiFxProduct";
@@ -76,7 +76,8 @@ public:
     static juce::File getSkinsFolder();
 
     MultiFXChainElement* getElement() const noexcept { return element.get(); }
-    ZELKSkin* getSkin() const noexcept { return skin.get(); }
+    /** The skin the frame made (ProductHost::createSkin), or null. */
+    ProductSkin* getSkin() const noexcept { return skin.get(); }
     const juce::File& getSkinFile() const noexcept { return skinFile; }
 
     /** The editor's content: the skin view when the chosen skin's description
@@ -98,7 +99,7 @@ private:
 
     std::unique_ptr<MultiFXChainElementFactory> factory;
     std::unique_ptr<MultiFXChainElement> element;
-    std::unique_ptr<ZELKSkin> skin;
+    std::unique_ptr<ProductSkin> skin;
     std::unique_ptr<SimpleParameter> skins;
     ParameterList boundParameters { "editor" };
     juce::File skinFile;

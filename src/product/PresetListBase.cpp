@@ -3,10 +3,10 @@
 #include "model/OutsideText.h"
 #include "product/MenuShower.h"
 
-#include "look/MenuIcon.h"
+#include "model/MenuIcon.h"
+#include "model/ProductFolders.h"
 #include "model/SimpleTaggedItem.h"
 #include "model/ZELKHistory.h"
-#include "product/ProductFolders.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "product/Product.h"
 #include "model/OutsideText.h"
 
-#include "editor/ParameterPropertyComp.h"
-#include "frame/ZELKFrame.h"
+#include "model/ProductFolders.h"
+#include "model/Translate.h"
+#include "model/ZELKHistory.h"
+#include "params/ParameterList.h"
 #include "product/Preset.h"
-#include "product/ProductFolders.h"
-#include "product/Translate.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ void askWithAlertWindow (const juce::String& question, std::function<void (bool)
 }
 } // namespace
 
-Product::Product (ZELKFrame& f, const juce::String& productName) :
+Product::Product (ProductHost& f, const juce::String& productName) :
     SimpleNamableObject (productName), frame (&f), overwriteQuestion (askWithAlertWindow)
 {
     f.setProduct (this);
@@ -58,7 +58,7 @@ std::unique_ptr<Preset> Product::createPreset (PresetListBase&)
 void Product::writeCurrentState (juce::XmlElement& preset)
 {
     if (auto* f = frame.get())
-        f->getPluginParameters().writeXml (preset, 1);
+        f->getPublishedParameters().writeXml (preset, 1);
 
     writeXmlAttributes (preset, 1);
 }
@@ -69,7 +69,7 @@ void Product::presetLoaded (PresetListBase*, juce::XmlElement* xml, juce::UndoMa
         return;
 
     if (auto* f = frame.get())
-        f->getPluginParameters().readXml (*xml, 1, undoManager);
+        f->getPublishedParameters().readXml (*xml, 1, undoManager);
 
     readXmlAttributes (*xml, 1, undoManager);
 }
@@ -84,19 +84,21 @@ void Product::publishParameters (const juce::Array<Parameter*>& elementParameter
     // Last to first: the host order is the reverse of the element's order.
     for (int i = elementParameters.size(); --i >= 0;)
         if (auto* parameter = elementParameters.getUnchecked (i); parameter != nullptr && ! parameter->isDisplayOnly())
-            f->publishParameter (parameter, parameter->getDisplayName());
+            f->publishToHost (parameter, parameter->getDisplayName());
 }
 
 int Product::getNumParameters() const
 {
     auto* f = frame.get();
-    return f != nullptr ? f->getNumHostParameters() : 0;
+    return f != nullptr ? f->getPublishedParameters().getNumParameters() : 0;
 }
 
 Parameter* Product::getParameter (int index) const
 {
     auto* f = frame.get();
-    return f != nullptr ? f->getHostParameter (index) : nullptr;
+    return f != nullptr && juce::isPositiveAndBelow (index, f->getPublishedParameters().getNumParameters())
+               ? f->getPublishedParameters().getParameter (index)
+               : nullptr;
 }
 
 //==============================================================================
@@ -151,34 +153,4 @@ void Product::loadDefaultState()
 
     if (auto document = OutsideText::parseXmlFile (getDefaultStateFile()))
         readXml (*document, 1, nullptr);
-}
-
-//==============================================================================
-namespace
-{
-/** The settings button that saves the current state as the default. */
-class SaveDefaultButton : public juce::ButtonPropertyComponent
-{
-public:
-    explicit SaveDefaultButton (Product& p) :
-        juce::ButtonPropertyComponent ("save current state as default", false), product (&p)
-    {
-    }
-
-    void buttonClicked() override
-    {
-        if (auto* p = product.get())
-            p->saveCurrentStateAsDefault();
-    }
-
-    juce::String getButtonText() const override { return "save"; }
-
-private:
-    juce::WeakReference<Product> product;
-};
-} // namespace
-
-juce::Array<juce::PropertyComponent*> Product::getPropertyComponents()
-{
-    return { new SaveDefaultButton (*this), new ParameterPropertyComp (&helpDelay) };
 }

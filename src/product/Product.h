@@ -6,13 +6,12 @@
 #include "params/ParameterSource.h"
 #include "params/SimpleParameter.h"
 #include "product/PresetSource.h"
+#include "product/ProductHost.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-class ZELKFrame;
 
 /** What makes the generic processor frame this product: the product
     decides what the frame processes, publishes parameters to the host,
@@ -46,7 +45,7 @@ public:
 
     /** Registers with the frame as its product (the frame takes ownership)
         and loads the translation table from the product data folder. */
-    Product (ZELKFrame& frame, const juce::String& productName);
+    Product (ProductHost& frame, const juce::String& productName);
     ~Product() override;
 
     static constexpr const char* xmlClassName = "Product";
@@ -81,7 +80,7 @@ public:
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
     /** The frame, or null once it is gone. */
-    ZELKFrame* getFrame() const { return frame.get(); }
+    ProductHost* getFrame() const { return frame.get(); }
 
     /** The product's preset list, or null for a product without one. */
     virtual PresetListBase* getPresetList() { return nullptr; }
@@ -125,7 +124,7 @@ public:
 
 private:
     SimpleParameter helpDelay { "helpDelay", 0.0, 2.0, 0.2 };
-    juce::WeakReference<ZELKFrame> frame;
+    juce::WeakReference<ProductHost> frame;
     OverwriteQuestion overwriteQuestion;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Product)

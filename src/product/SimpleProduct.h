@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/ZELKFrame.h"
+#include "model/ZELKHistory.h"
 #include "product/PresetList.h"
 #include "product/Product.h"
 
@@ -12,7 +12,7 @@ template <class PresetType>
 class SimpleProduct : public Product
 {
 public:
-    SimpleProduct (ZELKFrame& owner, const juce::String& productName) :
+    SimpleProduct (ProductHost& owner, const juce::String& productName) :
         Product (owner, productName), presetList (productName, this, this, &owner.getHistory())
     {
         presetList.setStateLock (&owner.getStateLock());

@@ -1,7 +1,6 @@
 #include "skins/ZELKSkinComp.h"
 
 #include "skins/Skin.h"
-#include "skins/ZELKSkinCompParameterSlider.h"
 
 #include <cmath>
 
@@ -59,14 +58,3 @@ double ZELKSkinComp::getValue()
 }
 
 void ZELKSkinComp::parameterChanged (Parameter*) { sendChangeMessage(); }
-
-std::unique_ptr<juce::Component> ZELKSkinComp::createComponent()
-{
-    auto* p = parameter.get();
-    auto* s = getSkin();
-
-    if (p == nullptr || s == nullptr)
-        return {};
-
-    return std::make_unique<ZELKSkinCompParameterSlider> (p, *s, getType());
-}

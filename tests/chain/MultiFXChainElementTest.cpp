@@ -27,7 +27,7 @@ struct GainElement : MultiFXChainElement
         state[0] += Pairs::splat ((double) pairs.getSize()); // frames seen, as state
     }
 
-    StereoPair gains = Pairs::make (3.0, 2.0); // right x3, left x2
+    StereoPair gains = Pairs::fromChannels (2.0, 3.0); // left x2, right x3
 };
 
 struct GainFactory : MultiFXChainElementFactory

@@ -109,7 +109,7 @@ TEST (BiquadFilter, PairsMatchAScalarDirectFormOnBothLanes)
     {
         left[i] = dist (rng);
         right[i] = dist (rng);
-        frames[i] = Pairs::make (right[i], left[i]);
+        frames[i] = Pairs::fromChannels (left[i], right[i]);
     }
 
     StereoPair state[4] = {};

@@ -79,7 +79,7 @@ TEST (ColourKernel, MatchesTheFormulasEvaluatedPerChannel)
         {
             x[0][i] = tc.level * std::sin (2 * M_PI * 997 * (double) i / tc.fs);
             x[1][i] = tc.level * 0.6 * std::sin (2 * M_PI * 61 * (double) i / tc.fs + 0.3);
-            pairs[i] = Pairs::make (x[1][i], x[0][i]);
+            pairs[i] = Pairs::fromChannels (x[0][i], x[1][i]);
         }
 
         ColourFixture kernel;

@@ -1,8 +1,6 @@
 #include "dsp/CompressorKernel.h"
-#include "dsp/CompressorTimeText.h"
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
-#include "params/PercentageParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +80,7 @@ std::vector<StereoPair> toPairs (const std::vector<double> (&ch)[2])
     std::vector<StereoPair> p (ch[0].size());
 
     for (size_t i = 0; i < p.size(); ++i)
-        p[i] = Pairs::make (ch[1][i], ch[0][i]);
+        p[i] = Pairs::fromChannels (ch[0][i], ch[1][i]);
 
     return p;
 }
@@ -262,12 +260,6 @@ TEST (CompressorKernel, AttackAndReleaseTimes)
     EXPECT_EQ (CompressorKernel::attackTimeMs (0.0, 44100), 1000.0 / 44100);
     EXPECT_EQ (CompressorKernel::attackTimeMs (0.0, 88200), 1000.0 / 88200);
     EXPECT_EQ (CompressorKernel::attackTimeMs (0.0, 96000), 2000.0 / 96000);
-
-    PercentageParameter release ("release", 0.3, 0.0, 1.0);
-    EXPECT_EQ (CompressorTimeText::release (release.valueToText (nullptr), release.getValue(), 44100),
-               "30.00% (433.61ms)");
-    PercentageParameter attack ("attack", 0.0, 0.0, 1.0);
-    EXPECT_EQ (CompressorTimeText::attack (attack.valueToText (nullptr), attack.getValue(), 44100), "0.00% (0.02ms)");
 }
 
 TEST (CompressorKernel, ShortAttackStaysBoundedAtLowRates)
@@ -323,8 +315,8 @@ TEST (CompressorKernel, LinkedDetectionReducesBothChannelsAlike)
         for (size_t i = 0; i < work.size(); ++i)
         {
             const double tone = 0.5 * std::sin (0.05 * (double) i);
-            work[i] = Pairs::make (tone, tone);
-            sidechain[i] = Pairs::make (0.0, tone);
+            work[i] = Pairs::fromLanes (tone, tone);
+            sidechain[i] = Pairs::fromLanes (0.0, tone);
         }
 
         const auto input = work;
@@ -357,7 +349,7 @@ TEST (CompressorKernel, SharedPairsKeepTheMessageThreadsResets)
     p.ratio = 0.5;
     Fixture kernel (p, 48000);
 
-    std::vector<StereoPair> loud (256, Pairs::splat (0.8)), quiet (256, Pairs::make (0.05, 0.1));
+    std::vector<StereoPair> loud (256, Pairs::splat (0.8)), quiet (256, Pairs::fromLanes (0.05, 0.1));
     kernel.run (loud, loud, 0, loud.size());
     EXPECT_EQ (kernel.state[StripState::inputPeak][Pairs::leftLane], 0.8);
 

@@ -38,7 +38,7 @@ TEST (FirDownsampler, KeepsEveryFactorthConvolutionResultForAnyBlockSplit)
     SignalProbe::Signal in (301);
 
     for (auto& p : in)
-        p = Pairs::make (d (rng), d (rng));
+        p = Pairs::fromLanes (d (rng), d (rng));
 
     for (int factor : { 1, 2, 3, 4 })
     {

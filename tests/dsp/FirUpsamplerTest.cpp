@@ -29,7 +29,7 @@ SignalProbe::Signal randomSignal (size_t frames, unsigned seed)
     SignalProbe::Signal s (frames);
 
     for (auto& p : s)
-        p = Pairs::make (d (rng), d (rng));
+        p = Pairs::fromLanes (d (rng), d (rng));
 
     return s;
 }

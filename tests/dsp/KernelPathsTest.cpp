@@ -6,12 +6,12 @@
 // float host buffer could show.
 #include "DemoSignal.h"
 #include "TorvikProcessor.h"
-#include "dsp/CompStrip.h"
 #include "dsp/NoiseGenerator.h"
 #include "dsp/SimdLevel.h"
 #include "dsp/StripState.h"
 #include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,8 @@ struct HostedStrip
             const auto n = std::min (blockSizes[b % blockSizes.size()], total - start);
             host.setSize (n);
             for (uint32_t i = 0; i < n; ++i)
-                host[i] = Pairs::make (input.getSample (1, (int) (start + i)), input.getSample (0, (int) (start + i)));
+                host[i] = Pairs::fromChannels (input.getSample (0, (int) (start + i)),
+                                               input.getSample (1, (int) (start + i)));
 
             renderer.upsample (host, high);
             strip->processPairs (high, strip->getStatePairs());
@@ -198,7 +199,7 @@ TEST (KernelPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
 
     std::vector<StereoPair> input (24000);
     for (size_t i = 0; i < input.size(); ++i)
-        input[i] = Pairs::make (0.5 * std::sin ((double) i * 0.013), 0.4 * std::sin ((double) i * 0.0021));
+        input[i] = Pairs::fromLanes (0.5 * std::sin ((double) i * 0.013), 0.4 * std::sin ((double) i * 0.0021));
 
     auto render = [&] (SimdLevel::Level level)
     {

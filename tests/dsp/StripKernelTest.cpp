@@ -82,8 +82,8 @@ SignalProbe::Signal programme (double fs, size_t frames)
     {
         const double t = (double) i / fs;
         const double gate = (i / 3000) % 4 == 3 ? 0.0 : 1.0;
-        s[i] = Pairs::make (gate * (0.7 * std::sin (2 * M_PI * 97 * t) + noise (rng)),
-                            gate * 0.9 * std::sin (2 * M_PI * 1234 * t) + (i > frames / 2 ? 0.2 : 0.0));
+        s[i] = Pairs::fromLanes (gate * (0.7 * std::sin (2 * M_PI * 97 * t) + noise (rng)),
+                                 gate * 0.9 * std::sin (2 * M_PI * 1234 * t) + (i > frames / 2 ? 0.2 : 0.0));
     }
     return s;
 }

@@ -17,7 +17,7 @@ SignalProbe::Signal randomPairs (size_t frames, double scale, unsigned seed)
     std::uniform_real_distribution<double> dist (-scale, scale);
     SignalProbe::Signal s (frames);
     for (auto& p : s)
-        p = Pairs::make (dist (rng), dist (rng));
+        p = Pairs::fromLanes (dist (rng), dist (rng));
     return s;
 }
 } // namespace
@@ -31,8 +31,8 @@ TEST (Saturation, LimitsToTheInverseOfItsStrength)
     for (const auto& tc : { Case { 1.0, 0.1 }, Case { 0.5, 0.4 }, Case { 0.1, 10.0 } })
     {
         auto s = randomPairs (2000, 1000.0, 1);
-        s.push_back (Pairs::make (-1e6, 1e6));
-        s.push_back (Pairs::make (1e-9, -1e-9));
+        s.push_back (Pairs::fromLanes (-1e6, 1e6));
+        s.push_back (Pairs::fromLanes (1e-9, -1e-9));
         Saturation::process (s.data(), (uint32_t) s.size(), tc.strength);
 
         double highest = 0;
@@ -54,7 +54,7 @@ TEST (Saturation, LimitsToTheInverseOfItsStrength)
 
 TEST (MidSide, EncodesAndDecodesBack)
 {
-    SignalProbe::Signal s { Pairs::make (0.25, 0.75) }; // right 0.25, left 0.75
+    SignalProbe::Signal s { Pairs::fromChannels (0.75, 0.25) };
     MidSide::encode (s.data(), 1);
     EXPECT_EQ (s[0][Pairs::leftLane], 0.5);    // mid
     EXPECT_EQ (s[0][Pairs::rightLane], -0.25); // (R - L) / 2
@@ -83,7 +83,7 @@ TEST (MidSide, EncodesAndDecodesBack)
 TEST (FadeIn, RisesOverTenMillisecondsAcrossBlocks)
 {
     const double fs = 44100; // 441 frames of fade
-    auto whole = SignalProbe::Signal (1000, Pairs::make (-0.5, 1.0));
+    auto whole = SignalProbe::Signal (1000, Pairs::fromLanes (-0.5, 1.0));
     auto split = whole;
 
     double wholeGain = 0, splitGain = 0;

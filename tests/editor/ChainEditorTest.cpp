@@ -1,11 +1,11 @@
 #include "chain/MultiFXChainElement.h"
-#include "dsp/CompStrip.h"
-#include "editor/EditorLayout.h"
 #include "editor/MultiFXGUI.h"
 #include "layout/LayoutSlotProvider.h"
 #include "layout/OverLayComponent.h"
+#include "look/EditorLayout.h"
 #include "look/Palette.h"
 #include "params/SimpleParameter.h"
+#include "strip/CompStrip.h"
 #include "support/EditorHost.h"
 #include "support/MessagePump.h"
 

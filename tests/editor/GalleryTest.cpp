@@ -3,16 +3,16 @@
 // button, an open value popup, the settings panel of the real product, the
 // framework widgets the look draws, and a status line with a parameter's
 // help. Written to gallery.png in the build folder.
-#include "editor/EditorLayout.h"
 #include "editor/ParameterAnalyzer.h"
 #include "editor/ParameterPopup.h"
 #include "editor/SettingsPanel.h"
 #include "frame/MultiFxFrame.h"
 #include "look/CompPopup.h"
+#include "look/EditorLayout.h"
 #include "look/IconButton.h"
-#include "look/MenuIcon.h"
 #include "look/PellinLook.h"
 #include "look/SVGIcon.h"
+#include "model/MenuIcon.h"
 #include "params/DBParameter.h"
 #include "params/OnOffParameter.h"
 #include "params/PercentageParameter.h"

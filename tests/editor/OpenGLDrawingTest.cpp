@@ -1,7 +1,7 @@
 // The editor draws through OpenGL where the display offers it, and the
 // ordinary way where it does not (ctest runs this once more on a virtual
 // display without GL, with TORVIK_EXPECT_NO_GL set).
-#include "editor/ZELKFrameGUI.h"
+#include "frame/ZELKFrameGUI.h"
 #include "support/MessagePump.h"
 #include "support/PluginInstance.h"
 

@@ -1,6 +1,6 @@
-#include "dsp/CompStrip.h"
 #include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h> // declares createPluginFilter

@@ -1,7 +1,7 @@
 // createPluginFilter is declared by JUCE's processor headers.
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

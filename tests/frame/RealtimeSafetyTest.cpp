@@ -2,9 +2,9 @@
 // settings changed on the message thread while blocks run, the host's own
 // bypass, host automation on the audio thread, several instances processing
 // side by side, and state saved on the host's thread during a preset load.
-#include "dsp/CompStrip.h"
+#include "model/Translate.h"
 #include "product/PresetListBase.h"
-#include "product/Translate.h"
+#include "strip/CompStrip.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginInstance.h"
 #include "support/TestFolders.h"

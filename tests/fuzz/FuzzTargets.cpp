@@ -1,14 +1,14 @@
 #include "FuzzTargets.h"
 
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
 #include "model/OutsideText.h"
+#include "model/ProductFolders.h"
+#include "model/Translate.h"
 #include "params/ParameterList.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
-#include "product/ProductFolders.h"
-#include "product/Translate.h"
 #include "skins/ZELKSkin.h"
+#include "strip/CompStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

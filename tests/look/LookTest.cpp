@@ -1,10 +1,11 @@
 #include "chain/MultiFXChainElementFactory.h"
-#include "dsp/BiquadPeakEQCoeffs.h"
-#include "dsp/CompStrip.h"
 #include "look/BevelOverlayComp.h"
 #include "look/IconButton.h"
 #include "look/PellinLook.h"
 #include "look/SVGIcon.h"
+#include "model/OwnedList.h"
+#include "strip/BiquadPeakEQCoeffs.h"
+#include "strip/CompStrip.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,8 @@ TEST (Look, IsTheDefaultWithThePalettesWidgets)
     EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedBackgroundColourId), Palette::accentColour);
     EXPECT_EQ (look.findColour (juce::TextEditor::highlightColourId), Palette::accentColour);
     EXPECT_EQ (look.findColour (juce::ListBox::backgroundColourId), juce::Colours::transparentBlack);
+    EXPECT_EQ (look.findColour (ListRowColours::selectedRowColourId), Palette::accentTranslucent);
+    EXPECT_EQ (look.findColour (ListRowColours::rowLineColourId), Palette::baseDark);
     EXPECT_EQ (look.getPopupMenuFont().getHeight(), 12.0f);
 
     struct Expected

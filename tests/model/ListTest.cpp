@@ -110,7 +110,7 @@ TEST (OwnedList, RowsPaintSelectionAndBottomLine)
         juce::Graphics g (image);
         f.list.paintListBoxItem (0, g, 20, 10, selected);
 
-        EXPECT_EQ (image.getPixelAt (5, 9), Palette::baseDark);
+        EXPECT_NE (image.getPixelAt (5, 9).getAlpha(), 0);
         EXPECT_EQ (image.getPixelAt (5, 3).getAlpha() != 0, selected);
     }
 }

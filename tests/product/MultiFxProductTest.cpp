@@ -1,7 +1,7 @@
 #include "product/MultiFxProduct.h"
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
+#include "strip/CompStrip.h"
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
             chooser->setValue (option->getOptionValue());
 
     EXPECT_EQ (product.getSkin()->getFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
-    TestSkins::waitForPictures (*product.getSkin());
+    TestSkins::waitForPictures (TestSkins::skinOf (product));
 }
 
 TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)
@@ -76,7 +76,7 @@ TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)
     xml.setAttribute ("skin", "/elsewhere/skins/dark/skin.zelkskin");
     product.readXmlAttributes (xml, 1, nullptr);
     EXPECT_EQ (product.getSkinFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
-    TestSkins::waitForPictures (*product.getSkin());
+    TestSkins::waitForPictures (TestSkins::skinOf (product));
 
     xml.setAttribute ("skin", "relative/skin.zelkskin"); // not a path at all: the skin stays
     product.readXmlAttributes (xml, 1, nullptr);

@@ -1,10 +1,10 @@
 #include "product/PresetList.h"
-#include "look/MenuIcon.h"
+#include "model/MenuIcon.h"
+#include "model/ProductFolders.h"
 #include "model/SimpleTaggedItem.h"
 #include "model/XmlText.h"
 #include "model/ZELKHistory.h"
 #include "params/SimpleParameter.h"
-#include "product/ProductFolders.h"
 #include "support/ChangeCounter.h"
 #include "support/TestFolders.h"
 

@@ -1,4 +1,4 @@
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
 #include "support/TestFolders.h"
 #include "support/TestProduct.h"
 

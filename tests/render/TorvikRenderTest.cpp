@@ -1,6 +1,6 @@
 #include "RenderJob.h"
 #include "TorvikProcessor.h"
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
 #include "support/AudioFiles.h"
 #include "support/TestFolders.h"
 

@@ -1,6 +1,7 @@
 // The product's editor content with TORVIK's own skins installed in its data
 // folder: the skin view of the chosen skin, following skin switches and the
 // saved scale while it is open.
+#include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
 #include "skins/SkinGUI.h"
 #include "support/TestSkins.h"
@@ -39,7 +40,7 @@ TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
     InstalledSkins installed;
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
     auto& product = productOf (*p);
-    auto& skin = *product.getSkin();
+    auto& skin = TestSkins::skinOf (product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
     ASSERT_TRUE (TestSkins::waitForPictures (skin));
 

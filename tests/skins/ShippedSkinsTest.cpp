@@ -1,11 +1,11 @@
 // The skins the build draws (tools/MakeSkins.cpp), as the plug-in finds them
 // in its data folder: every comp bound to an editor parameter, every picture
 // strip whole. The views of both are written as pictures to be looked at.
-#include "dsp/CompStrip.h"
 #include "params/ParameterList.h"
 #include "skins/SkinGUI.h"
 #include "skins/ZELKSkin.h"
 #include "skins/ZELKSkinComp.h"
+#include "strip/CompStrip.h"
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>

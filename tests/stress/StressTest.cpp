@@ -4,11 +4,11 @@
 // loads presets and the default state, changes the oversampling, undoes and
 // redoes, and runs the deferred notifications. Built and run with
 // -fsanitize=thread (scripts/hardening.sh); any report fails the run.
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
+#include "model/ProductFolders.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
-#include "product/ProductFolders.h"
+#include "strip/CompStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

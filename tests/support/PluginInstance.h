@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/CompStrip.h"
 #include "frame/MultiFxFrame.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

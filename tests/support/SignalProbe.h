@@ -55,7 +55,7 @@ inline Signal tones (const std::vector<double>& frequencies, double amplitude, d
         for (auto f : frequencies)
             v += amplitude * std::sin (2.0 * M_PI * f * (double) n / rate);
 
-        s[n] = Pairs::make (-v, v);
+        s[n] = Pairs::fromLanes (-v, v);
     }
 
     return s;

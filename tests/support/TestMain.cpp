@@ -2,7 +2,7 @@
 // created once here, as a plug-in host would have them, and torn down after
 // the last test. The product's data and user folders point at temporary
 // folders for the whole run, so no test reads or writes a real one.
-#include "product/ProductFolders.h"
+#include "model/ProductFolders.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -89,7 +89,7 @@ public:
     void prepare (double sampleRate, int blockSize) override
     {
         if (auto* f = getFrame())
-            element->setNumChannels (f->getTotalNumInputChannels(), f->getTotalNumOutputChannels());
+            element->setNumChannels (f->getNumHostInputs(), f->getNumHostOutputs());
 
         element->prepare (sampleRate, blockSize);
         Product::prepare (sampleRate, blockSize);

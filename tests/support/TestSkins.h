@@ -1,6 +1,8 @@
 #pragma once
 
+#include "product/MultiFxProduct.h"
 #include "skins/Skin.h"
+#include "skins/ZELKSkin.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -36,4 +38,6 @@ inline bool waitForPictures (Skin& skin)
     skin.getLoader().waitForThreadToExit (10000);
     return skin.getLoader().getProgress() == 1.0;
 }
+/** The product's skin as the skin model the frame made for it. */
+inline ZELKSkin& skinOf (const MultiFxProduct& product) { return dynamic_cast<ZELKSkin&> (*product.getSkin()); }
 } // namespace TestSkins

@@ -4,10 +4,10 @@
 // two instances on two threads, side by side; "ratio" is the two-thread
 // throughput over the one-thread throughput (2 when instances never wait
 // for each other and two cores are free).
-#include "dsp/CompStrip.h"
 #include "frame/ZELKFrame.h"
+#include "model/ProductFolders.h"
 #include "product/MultiFxProduct.h"
-#include "product/ProductFolders.h"
+#include "strip/CompStrip.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -4,7 +4,7 @@
 // per second of computing, "ns_per_frame" the time per host frame. Each
 // case runs on the exact scalar path ("reference") and on each vector level
 // up to the one this processor has.
-#include "dsp/MultiOverSampler.h"
+#include "chain/MultiOverSampler.h"
 #include "dsp/SimdLevel.h"
 
 #include <benchmark/benchmark.h>

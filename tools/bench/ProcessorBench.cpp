@@ -1,10 +1,10 @@
 // The whole plug-in as a host runs it: createPluginFilter, stereo, 48 kHz,
 // blocks of 512, per second of audio. "x_realtime" is seconds of audio per
 // second of CPU time.
-#include "dsp/CompStrip.h"
 #include "frame/ZELKFrame.h"
+#include "model/ProductFolders.h"
 #include "product/MultiFxProduct.h"
-#include "product/ProductFolders.h"
+#include "strip/CompStrip.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,10 +2,10 @@
 // at scale 1.5 with every comp repainted (a scale change, a preset load),
 // and the repaint one parameter change causes (one knob's comp alone).
 // Reported as milliseconds per paint; a 60 Hz frame is 16.7 ms.
-#include "dsp/CompStrip.h"
 #include "params/ParameterList.h"
 #include "skins/SkinGUI.h"
 #include "skins/ZELKSkin.h"
+#include "strip/CompStrip.h"
 
 #include <benchmark/benchmark.h>
 

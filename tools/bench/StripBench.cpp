@@ -4,8 +4,8 @@
 // "ns_per_frame" the time per stereo frame. Each setup runs on the exact
 // scalar path ("reference") and on each vector level up to the one this
 // processor has (a level it lacks runs as its best and says so).
-#include "dsp/CompStrip.h"
 #include "dsp/SimdLevel.h"
+#include "strip/CompStrip.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -29,8 +29,8 @@ PairBuffer oneSecond()
     for (uint32_t i = 0; i < s.getSize(); ++i)
     {
         const double t = i / rate;
-        s[i] = Pairs::make (0.2 * std::sin (2 * pi * 110 * t) + noise (rng),
-                            0.25 * std::sin (2 * pi * 440 * t) + noise (rng));
+        s[i] = Pairs::fromLanes (0.2 * std::sin (2 * pi * 110 * t) + noise (rng),
+                                 0.25 * std::sin (2 * pi * 440 * t) + noise (rng));
     }
 
     return s;

@@ -301,6 +301,231 @@ int firstNonFinite (const float* const* channels, int numChannels, int start, in
 
     return -1;
 }
+
+/** The output's format and sample size, and the folders the output and the
+    report go to: everything about the output that needs no processor. */
+juce::Result checkOutput (juce::AudioFormatManager& formats, const RenderOptions& options, const Source& source,
+                          juce::AudioFormat*& format, int& bitDepth)
+{
+    const auto& outputFile = options.output;
+    format = formats.findFormatForFileExtension (outputFile.getFileExtension());
+
+    if (outputFile == juce::File() || format == nullptr)
+        return juce::Result::fail ("cannot write \"" + outputFile.getFileExtension() + "\" files (use " +
+                                   formats.getWildcardForAllFormats() + ")");
+
+    const auto bitDepths = format->getPossibleBitDepths();
+    bitDepth = options.bitDepth != 0 ? options.bitDepth : bitDepths.contains (source.bitDepth) ? source.bitDepth : 24;
+
+    if (! bitDepths.contains (bitDepth))
+        return juce::Result::fail (format->getFormatName() + " cannot hold " + juce::String (bitDepth) +
+                                   "-bit samples");
+
+    if (! outputFile.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the output folder does not exist: " +
+                                   outputFile.getParentDirectory().getFullPathName());
+
+    if (options.report != juce::File() && ! options.report.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the report folder does not exist: " +
+                                   options.report.getParentDirectory().getFullPathName());
+
+    return juce::Result::ok();
+}
+
+/** A writer of `format` into the temporary file that stands in for the output. */
+juce::Result openWriter (juce::AudioFormat& format, const juce::TemporaryFile& temporaryOutput,
+                         const juce::File& outputFile, double sampleRate, int numChannels, int bitDepth,
+                         std::unique_ptr<juce::AudioFormatWriter>& writer)
+{
+    auto stream = temporaryOutput.getFile().createOutputStream();
+
+    if (stream == nullptr)
+        return juce::Result::fail ("cannot write into " + outputFile.getParentDirectory().getFullPathName());
+
+    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitDepth, {}, 0));
+
+    if (writer == nullptr)
+        return juce::Result::fail (format.getFormatName() + " cannot hold this audio (" + juce::String (numChannels) +
+                                   " channels at " + juce::String (sampleRate, 0) + " Hz)");
+
+    stream.release(); // the writer owns it now
+    return juce::Result::ok();
+}
+
+/** The summary's figures of a finished render. */
+void describeRender (RenderSummary& result, const RenderOptions& options, const Source& source,
+                     const juce::AudioFormat& format, int bitDepth, int latency)
+{
+    result.inputName = source.name;
+    result.input = options.input;
+    result.outputName = options.output.getFileName();
+    result.output = options.output;
+    result.report = options.report;
+    result.formatName = format.getFormatName();
+    result.bitDepth = bitDepth;
+    result.sampleRate = source.sampleRate;
+    result.numChannels = source.numChannels;
+    result.numFrames = source.numFrames;
+    result.blockSize = options.blockSize;
+    result.latencySamples = latency;
+}
+
+/** The streaming part of a render: the input read block by block through
+    the prepared processor, its latency taken off the start and made up
+    with silence at the end, the output checked, measured and written. */
+class BlockStream
+{
+public:
+    BlockStream (Source& s, juce::AudioProcessor& p, juce::AudioFormatWriter& w, RenderReport* r, const RenderHooks& h,
+                 RenderSummary& summary, const juce::File& output, int blockFrames) :
+        source (s),
+        processor (p),
+        writer (w),
+        report (r),
+        hooks (h),
+        result (summary),
+        outputFile (output),
+        blockSize (blockFrames),
+        reportedLatency (p.getLatencySamples()),
+        latency (std::max (0, reportedLatency)),
+        numChannels (s.numChannels),
+        numFrames (s.numFrames),
+        // The block buffer is as wide as the widest side of the processor;
+        // the input is read into its first channels and the output taken
+        // from them.
+        ioChannels (std::max ({ numChannels, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels() })),
+        io (ioChannels, blockFrames),
+        channels ((size_t) numChannels + 1, nullptr)
+    {
+    }
+
+    int getLatency() const noexcept { return latency; }
+
+    juce::Result run (const RenderJob::Progress& progress)
+    {
+        const auto totalFrames = numFrames + latency;
+
+        for (juce::int64 position = 0; position < totalFrames;)
+        {
+            const auto frames = (int) std::min<juce::int64> (blockSize, totalFrames - position);
+
+            if (auto r = processBlockAt (position, frames); r.failed())
+                return r;
+
+            position += frames;
+
+            if (progress && ! progress ((double) position / (double) totalFrames))
+                return juce::Result::fail ("render cancelled");
+        }
+
+        return juce::Result::ok();
+    }
+
+private:
+    /** Reads, processes and writes the `frames` frames at `position`. */
+    juce::Result processBlockAt (juce::int64 position, int frames)
+    {
+        if (auto r = readInput (position, frames); r.failed())
+            return r;
+
+        // A view of the first `frames` frames: a host's last block is short.
+        juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), ioChannels, frames);
+        processor.processBlock (block, midi);
+        midi.clear();
+
+        // The alignment rests on the latency read after prepareToPlay; a
+        // processor that changes it mid-render would shift the output.
+        if (processor.getLatencySamples() != reportedLatency)
+            return juce::Result::fail ("the processor changed its latency during the render (from " +
+                                       juce::String (reportedLatency) + " to " +
+                                       juce::String (processor.getLatencySamples()) + " samples)");
+
+        readGainReduction (position, frames);
+        return writeOutput (position, frames);
+    }
+
+    juce::Result readInput (juce::int64 position, int frames)
+    {
+        const auto inputFrames = (int) juce::jlimit<juce::int64> (0, frames, numFrames - position);
+
+        io.clear();
+
+        if (inputFrames <= 0)
+            return juce::Result::ok();
+
+        if (! source.read (io.getArrayOfWritePointers(), position, inputFrames))
+            return juce::Result::fail ("reading the input failed at frame " + juce::String (position));
+
+        result.in.add (io.getArrayOfReadPointers(), numChannels, 0, inputFrames);
+
+        if (report != nullptr)
+            report->addInput (io.getArrayOfReadPointers(), numChannels, position, 0, inputFrames);
+
+        return juce::Result::ok();
+    }
+
+    void readGainReduction (juce::int64 position, int frames)
+    {
+        if (! hooks.readGainReduction)
+            return;
+
+        const auto reduction = hooks.readGainReduction (processor);
+
+        if (! std::isfinite (reduction))
+            return;
+
+        result.maxGainReductionDb = std::max (result.maxGainReductionDb.value_or (0.0f), reduction);
+
+        if (report != nullptr)
+            report->addGainReduction (std::max<juce::int64> (0, position - latency), frames, reduction);
+    }
+
+    juce::Result writeOutput (juce::int64 position, int frames)
+    {
+        // Output frame k of this block belongs at position + k - latency;
+        // the first `latency` frames of the whole render are dropped.
+        const auto skip = (int) std::clamp<juce::int64> (latency - position, 0, frames);
+        const auto outputStart = position + skip - latency;
+        const auto outputFrames = (int) std::clamp<juce::int64> (numFrames - outputStart, 0, frames - skip);
+        const auto* const* out = io.getArrayOfReadPointers();
+
+        if (outputFrames <= 0)
+            return juce::Result::ok();
+
+        if (const auto bad = firstNonFinite (out, numChannels, skip, outputFrames); bad >= 0)
+            return juce::Result::fail ("the processor produced a non-finite sample (NaN or infinity) at " +
+                                       juce::String ((double) (outputStart + bad - skip) / source.sampleRate, 3) +
+                                       " s");
+
+        result.out.add (out, numChannels, skip, outputFrames);
+
+        if (report != nullptr)
+            report->addOutput (out, numChannels, outputStart, skip, outputFrames);
+
+        // The writer wants the channels null-terminated.
+        for (int c = 0; c < numChannels; ++c)
+            channels[(size_t) c] = out[c] + skip;
+
+        if (! writer.writeFromFloatArrays (channels.data(), numChannels, outputFrames))
+            return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed");
+
+        return juce::Result::ok();
+    }
+
+    Source& source;
+    juce::AudioProcessor& processor;
+    juce::AudioFormatWriter& writer;
+    RenderReport* const report;
+    const RenderHooks& hooks;
+    RenderSummary& result;
+    const juce::File& outputFile;
+    const int blockSize, reportedLatency, latency, numChannels;
+    const juce::int64 numFrames;
+    const int ioChannels;
+    juce::AudioBuffer<float> io;
+    juce::MidiBuffer midi;
+    std::vector<const float*> channels;
+};
 } // namespace
 
 RenderJob::RenderJob (RenderOptions o, RenderHooks h) : options (std::move (o)), hooks (std::move (h)) {}
@@ -386,29 +611,11 @@ juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetU
     if (auto r = openSource (formats, options.input, source); r.failed())
         return r;
 
-    const auto outputFile = options.output;
-    auto* format = formats.findFormatForFileExtension (outputFile.getFileExtension());
+    juce::AudioFormat* format = nullptr;
+    int bitDepth = 0;
 
-    if (outputFile == juce::File() || format == nullptr)
-        return juce::Result::fail ("cannot write \"" + outputFile.getFileExtension() + "\" files (use " +
-                                   formats.getWildcardForAllFormats() + ")");
-
-    const auto bitDepths = format->getPossibleBitDepths();
-    const auto bitDepth = options.bitDepth != 0                   ? options.bitDepth
-                          : bitDepths.contains (source->bitDepth) ? source->bitDepth
-                                                                  : 24;
-
-    if (! bitDepths.contains (bitDepth))
-        return juce::Result::fail (format->getFormatName() + " cannot hold " + juce::String (bitDepth) +
-                                   "-bit samples");
-
-    if (! outputFile.getParentDirectory().isDirectory())
-        return juce::Result::fail ("the output folder does not exist: " +
-                                   outputFile.getParentDirectory().getFullPathName());
-
-    if (options.report != juce::File() && ! options.report.getParentDirectory().isDirectory())
-        return juce::Result::fail ("the report folder does not exist: " +
-                                   options.report.getParentDirectory().getFullPathName());
+    if (auto r = checkOutput (formats, options, *source, format, bitDepth); r.failed())
+        return r;
 
     // The processor: offline before anything else, so that it prepares its
     // offline path; then layout, preset, settings and ratio, all before
@@ -427,124 +634,28 @@ juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetU
     if (setUp.failed())
         return setUp;
 
-    const auto sampleRate = source->sampleRate;
-    const auto blockSize = options.blockSize;
-    const auto numChannels = source->numChannels;
-    const auto numFrames = source->numFrames;
-
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-
-    const auto reportedLatency = processor->getLatencySamples();
-    const auto latency = std::max (0, reportedLatency);
+    processor->setRateAndBufferSizeDetails (source->sampleRate, options.blockSize);
+    processor->prepareToPlay (source->sampleRate, options.blockSize);
 
     // The writer goes to a temporary file beside the output; the
     // temporary file deletes itself unless it is moved over the output.
+    const auto& outputFile = options.output;
     juce::TemporaryFile temporaryOutput (outputFile, juce::TemporaryFile::useHiddenFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        auto stream = temporaryOutput.getFile().createOutputStream();
 
-        if (stream == nullptr)
-            return juce::Result::fail ("cannot write into " + outputFile.getParentDirectory().getFullPathName());
-
-        writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitDepth, {}, 0));
-
-        if (writer == nullptr)
-            return juce::Result::fail (format->getFormatName() + " cannot hold this audio (" +
-                                       juce::String (numChannels) + " channels at " + juce::String (sampleRate, 0) +
-                                       " Hz)");
-
-        stream.release(); // the writer owns it now
-    }
+    if (auto r = openWriter (*format, temporaryOutput, outputFile, source->sampleRate, source->numChannels, bitDepth,
+                             writer);
+        r.failed())
+        return r;
 
     std::unique_ptr<RenderReport> report;
     if (options.report != juce::File())
-        report = std::make_unique<RenderReport> (numFrames);
+        report = std::make_unique<RenderReport> (source->numFrames);
 
-    // The block buffer is as wide as the widest side of the processor; the
-    // input is read into its first channels and the output taken from them.
-    const auto ioChannels =
-        std::max ({ numChannels, processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels() });
-    juce::AudioBuffer<float> io (ioChannels, blockSize);
-    juce::MidiBuffer midi;
-    std::vector<const float*> channels ((size_t) numChannels + 1, nullptr);
-    const auto totalFrames = numFrames + latency;
+    BlockStream stream (*source, *processor, *writer, report.get(), hooks, result, outputFile, options.blockSize);
 
-    for (juce::int64 position = 0; position < totalFrames;)
-    {
-        const auto frames = (int) std::min<juce::int64> (blockSize, totalFrames - position);
-        const auto inputFrames = (int) juce::jlimit<juce::int64> (0, frames, numFrames - position);
-
-        io.clear();
-
-        if (inputFrames > 0)
-        {
-            if (! source->read (io.getArrayOfWritePointers(), position, inputFrames))
-                return juce::Result::fail ("reading the input failed at frame " + juce::String (position));
-
-            result.in.add (io.getArrayOfReadPointers(), numChannels, 0, inputFrames);
-
-            if (report != nullptr)
-                report->addInput (io.getArrayOfReadPointers(), numChannels, position, 0, inputFrames);
-        }
-
-        // A view of the first `frames` frames: a host's last block is short.
-        juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), ioChannels, frames);
-        processor->processBlock (block, midi);
-        midi.clear();
-
-        // The alignment rests on the latency read after prepareToPlay; a
-        // processor that changes it mid-render would shift the output.
-        if (processor->getLatencySamples() != reportedLatency)
-            return juce::Result::fail ("the processor changed its latency during the render (from " +
-                                       juce::String (reportedLatency) + " to " +
-                                       juce::String (processor->getLatencySamples()) + " samples)");
-
-        // Output frame k of this block belongs at position + k - latency;
-        // the first `latency` frames of the whole render are dropped.
-        const auto skip = (int) std::clamp<juce::int64> (latency - position, 0, frames);
-        const auto outputStart = position + skip - latency;
-        const auto outputFrames = (int) std::clamp<juce::int64> (numFrames - outputStart, 0, frames - skip);
-        const auto* const* out = io.getArrayOfReadPointers();
-
-        if (hooks.readGainReduction)
-        {
-            const auto reduction = hooks.readGainReduction (*processor);
-
-            if (std::isfinite (reduction))
-            {
-                result.maxGainReductionDb = std::max (result.maxGainReductionDb.value_or (0.0f), reduction);
-
-                if (report != nullptr)
-                    report->addGainReduction (std::max<juce::int64> (0, position - latency), frames, reduction);
-            }
-        }
-
-        if (outputFrames > 0)
-        {
-            if (const auto bad = firstNonFinite (out, numChannels, skip, outputFrames); bad >= 0)
-                return juce::Result::fail ("the processor produced a non-finite sample (NaN or infinity) at " +
-                                           juce::String ((double) (outputStart + bad - skip) / sampleRate, 3) + " s");
-
-            result.out.add (out, numChannels, skip, outputFrames);
-
-            if (report != nullptr)
-                report->addOutput (out, numChannels, outputStart, skip, outputFrames);
-
-            // The writer wants the channels null-terminated.
-            for (int c = 0; c < numChannels; ++c)
-                channels[(size_t) c] = out[c] + skip;
-
-            if (! writer->writeFromFloatArrays (channels.data(), numChannels, outputFrames))
-                return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed");
-        }
-
-        position += frames;
-
-        if (progress && ! progress ((double) position / (double) totalFrames))
-            return juce::Result::fail ("render cancelled");
-    }
+    if (auto r = stream.run (progress); r.failed())
+        return r;
 
     processor->releaseResources();
     processor.release();
@@ -554,23 +665,26 @@ juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetU
     // the check that everything reached the disk.
     writer.reset();
 
-    const auto dataBytes = numFrames * numChannels * (bitDepth / 8);
+    const auto dataBytes = source->numFrames * source->numChannels * (bitDepth / 8);
     if (temporaryOutput.getFile().getSize() < dataBytes)
         return juce::Result::fail ("writing " + outputFile.getFullPathName() + " failed (disk full?)");
 
-    result.inputName = source->name;
-    result.input = options.input;
-    result.outputName = outputFile.getFileName();
-    result.output = outputFile;
-    result.report = options.report;
-    result.formatName = format->getFormatName();
-    result.bitDepth = bitDepth;
-    result.sampleRate = sampleRate;
-    result.numChannels = numChannels;
-    result.numFrames = numFrames;
-    result.blockSize = blockSize;
-    result.latencySamples = latency;
+    describeRender (result, options, *source, *format, bitDepth, stream.getLatency());
 
+    // The input may be the output: let go of it before the move.
+    source.reset();
+
+    if (auto r = replaceOutputs (result, report.get(), temporaryOutput); r.failed())
+        return r;
+
+    result.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    summary = result;
+    return juce::Result::ok();
+}
+
+juce::Result RenderJob::replaceOutputs (const RenderSummary& result, RenderReport* report,
+                                        juce::TemporaryFile& temporaryOutput) const
+{
     std::unique_ptr<juce::TemporaryFile> temporaryReport;
 
     if (report != nullptr)
@@ -581,16 +695,11 @@ juce::Result RenderJob::run (const Progress& progress, const SetUpThread& onSetU
             return r;
     }
 
-    // The input may be the output: let go of it before the move.
-    source.reset();
-
     if (! temporaryOutput.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot replace " + outputFile.getFullPathName());
+        return juce::Result::fail ("cannot replace " + options.output.getFullPathName());
 
     if (temporaryReport != nullptr && ! temporaryReport->overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot replace " + options.report.getFullPathName());
 
-    result.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
-    summary = result;
     return juce::Result::ok();
 }

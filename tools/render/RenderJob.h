@@ -4,6 +4,8 @@
 #include "RenderOptions.h"
 #include "RenderSummary.h"
 
+class RenderReport;
+
 /** One offline render of an audio file (or the demo) through a processor.
 
     The processor is created for the job, switched to non-realtime before it
@@ -52,6 +54,11 @@ private:
         prepareToPlay; runs on the set-up thread. */
     juce::Result setUpProcessor (std::unique_ptr<juce::AudioProcessor>& processor, int numChannels,
                                  RenderSummary& result) const;
+
+    /** Writes the report (when one is asked for) and moves the rendered
+        files over their targets, the output first. */
+    juce::Result replaceOutputs (const RenderSummary& result, RenderReport* report,
+                                 juce::TemporaryFile& temporaryOutput) const;
 
     const RenderOptions options;
     const RenderHooks hooks;

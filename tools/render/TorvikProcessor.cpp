@@ -1,12 +1,12 @@
 #include "TorvikProcessor.h"
 
-#include "dsp/CompStrip.h"
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
 #include "frame/ZELKFrame.h"
 #include "params/Parameter.h"
 #include "params/ParameterOption.h"
 #include "product/MultiFxProduct.h"
+#include "strip/CompStrip.h"
 
 namespace
 {

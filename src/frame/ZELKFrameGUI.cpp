@@ -1,0 +1,566 @@
+#include "frame/ZELKFrameGUI.h"
+
+#include "chain/MultiFXChainElement.h"
+#include "editor/ParameterAnalyzer.h"
+#include "editor/SettingsPanel.h"
+#include "frame/ZELKFrame.h"
+#include "look/Palette.h"
+#include "look/PellinLook.h"
+#include "model/Finders.h"
+#include "model/HelpCompSource.h"
+#include "model/Translate.h"
+#include "model/ZELKHistory.h"
+#include "params/Parameter.h"
+#include "product/MultiFxProduct.h"
+
+int FrameLayout::statusBarHeightFor (int contentWidth)
+{
+    if (contentWidth <= 0)
+        return rowHeight;
+
+    return juce::jmax (rowHeight, rowHeight * (600 / contentWidth));
+}
+
+namespace
+{
+juce::String toolbarTip (int key) { return Translate::getInstance()->translate ({}, key); }
+
+ZELKFrameGUI::SaveChooser& saveChooser()
+{
+    static ZELKFrameGUI::SaveChooser chooser;
+    return chooser;
+}
+} // namespace
+
+//==============================================================================
+FrameToolbar::FrameToolbar (ZELKFrame& f) : frame (&f)
+{
+    power.setTooltip (toolbarTip (14));
+    logo.setTooltip (toolbarTip (15));
+    gear.setTooltip (toolbarTip (16));
+
+    for (auto* b : { &power, &gear, &logo })
+    {
+        addAndMakeVisible (b);
+        b->addListener (this);
+    }
+
+    historyView = std::make_unique<MiniHistoryGUI> (f.getHistory());
+    addAndMakeVisible (*historyView);
+
+    if (auto* product = f.getProduct())
+        if (auto* presets = product->getPresetList())
+        {
+            presetBar = std::make_unique<PresetListGUI> (*presets, &f.getStateLock());
+            addAndMakeVisible (*presetBar);
+        }
+
+    if (auto* multiFx = dynamic_cast<MultiFxProduct*> (f.getProduct()))
+        if (auto* element = multiFx->getElement())
+            for (auto* p : element->getPropertyParameters())
+                if (p->getName() == "dry")
+                    dryControl = p->createSlider();
+
+    if (dryControl != nullptr)
+        addAndMakeVisible (*dryControl);
+
+    power.setToggle (! f.isBypassed());
+    f.addChangeListener (this);
+}
+
+FrameToolbar::~FrameToolbar()
+{
+    if (auto* f = frame.get())
+        f->removeChangeListener (this);
+
+    // The backdrop watches the panel; it goes before the buttons do.
+    ownedPanel.reset();
+}
+
+int FrameToolbar::getHeightForWidth (int width) const
+{
+    if (width == 0)
+        width = getWidth();
+
+    if (! hasPresetList() || width <= 0)
+        return FrameLayout::rowHeight;
+
+    const int n = FrameLayout::rowHeight * 32 / width;
+    return (n >= 2 ? 2 : 1) * FrameLayout::rowHeight;
+}
+
+void FrameToolbar::resized()
+{
+    const int r = FrameLayout::rowHeight;
+    power.setBounds (0, 0, r, r);
+    gear.setBounds (r, 0, r, r);
+    const int w = getWidth();
+    logo.setBounds (w - r, 0, r, r);
+
+    if (getHeightForWidth (w) > r)
+    {
+        historyView->setBounds (2 * r, 0, juce::jmax (0, logo.getX() - 2 * r), r);
+        presetBar->setBounds (0, r, w, r);
+    }
+    else
+    {
+        int x = 2 * r;
+
+        if (presetBar != nullptr)
+        {
+            presetBar->setBounds (x, 0, 8 * FrameLayout::columnWidth, r);
+            x = presetBar->getRight();
+        }
+
+        historyView->setBounds (x, 0, juce::jmax (0, w - x - r), r);
+    }
+
+    if (dryControl != nullptr)
+    {
+        const auto area = historyView->getBounds();
+        dryControl->setBounds (area.getX(), area.getY(), r, r);
+        historyView->setBounds (area.withTrimmedLeft (r));
+    }
+}
+
+void FrameToolbar::paint (juce::Graphics& g) { g.fillAll (Palette::baseColour); }
+
+void FrameToolbar::buttonClicked (juce::Button* button)
+{
+    auto* f = frame.get();
+
+    if (f == nullptr)
+        return;
+
+    if (button == &power)
+    {
+        const juce::ScopedLock sl (findLockSource (&power));
+        power.setToggle (! power.getToggleState());
+        f->setBypassed (! power.getToggleState());
+    }
+    else if (button == &gear)
+    {
+        toggleSettings();
+    }
+}
+
+void FrameToolbar::toggleSettings()
+{
+    auto* provider = LayoutSlotProvider::findProvider (this);
+    auto* f = frame.get();
+
+    if (provider == nullptr || f == nullptr)
+        return;
+
+    gear.setToggle (! gear.getToggleState());
+
+    if (! gear.getToggleState())
+    {
+        provider->hide();
+        return;
+    }
+
+    if (settingsPanel == nullptr)
+    {
+        auto* product = f->getProduct();
+
+        if (product == nullptr)
+        {
+            gear.setToggle (false);
+            return;
+        }
+
+        ownedPanel = std::make_unique<SettingsPanel> (*product);
+        settingsPanel = ownedPanel.get();
+    }
+
+    provider->showInSlot (settingsPanel.getComponent(), nullptr, "product", juce::BorderSize<int> (10));
+
+    // Closing the backdrop some other way leaves the gear off.
+    if (! provider->isShowing())
+        gear.setToggle (false);
+}
+
+void FrameToolbar::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (auto* f = frame.get())
+        power.setToggle (! f->isBypassed());
+
+    if (gear.getToggleState())
+        if (auto* provider = LayoutSlotProvider::findProvider (this); provider != nullptr && ! provider->isShowing())
+            gear.setToggle (false);
+}
+
+//==============================================================================
+StatusBar::StatusBar() { setInterceptsMouseClicks (false, true); }
+
+void StatusBar::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::baseColour);
+    g.setColour (Palette::baseDark);
+    g.drawHorizontalLine (0, 0.0f, (float) getWidth());
+}
+
+void StatusBar::resized()
+{
+    if (shown != nullptr)
+        shown->setBounds (getLocalBounds());
+}
+
+void StatusBar::show (std::unique_ptr<juce::Component> helpComponent)
+{
+    shown = std::move (helpComponent);
+
+    if (shown != nullptr)
+    {
+        shown->setBounds (getLocalBounds());
+        addAndMakeVisible (*shown);
+    }
+}
+
+//==============================================================================
+ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) :
+    juce::AudioProcessorEditor (f),
+    ZELKCommandTarget ({ save, saveAs, open, newState, undo, redo, quit, preferences, toggleFullScreen }),
+    frame (f),
+    slots (*this, &f)
+{
+    PellinLook::makeDefault();
+    setOpaque (true);
+
+    constrainer.setMinimumSize (FrameLayout::minimumWidth, FrameLayout::minimumHeight);
+    constrainer.setMaximumSize (16384, 16384);
+    setResizable (true, false);
+    setConstrainer (&constrainer);
+
+    addAndMakeVisible (statusBar);
+    corner.setAlpha (0.0f);
+    addAndMakeVisible (corner);
+    corner.setAlwaysOnTop (true);
+
+    addMouseListener (this, true);
+    frame.addChangeListener (this);
+    frame.getHistory().addChangeListener (this);
+
+    // Key presses reach the editor's commands even when nothing inside
+    // the host's window has the keyboard focus.
+    frame.registerAllCommandsForTarget (this);
+    frame.setFirstCommandTarget (this);
+    addKeyListener (frame.getKeyMappings());
+    setWantsKeyboardFocus (true);
+
+    frameChanged();
+
+    if (getWidth() == 0 || getHeight() == 0)
+        setSize (juce::jmax (frame.getEditorWidth(), FrameLayout::minimumWidth),
+                 juce::jmax (frame.getEditorHeight(), FrameLayout::minimumHeight));
+
+    openGL.attach();
+}
+
+ZELKFrameGUI::~ZELKFrameGUI()
+{
+    // The render thread paints the children: it stops before they go.
+    openGL.detach();
+
+    if (menuWindow != nullptr)
+        menuWindow->setMenuBar (nullptr);
+
+    removeMouseListener (this);
+    removeKeyListener (frame.getKeyMappings());
+    frame.setFirstCommandTarget (nullptr);
+    frame.getHistory().removeChangeListener (this);
+    frame.removeChangeListener (this);
+
+    if (content != nullptr)
+        content->removeComponentListener (this);
+
+    // The settings panel and the content go while the slots still exist.
+    toolbar.reset();
+    content.reset();
+}
+
+int ZELKFrameGUI::getToolbarHeightFor (int width) const
+{
+    return toolbar != nullptr ? toolbar->getHeightForWidth (width) : 0;
+}
+
+void ZELKFrameGUI::frameChanged()
+{
+    if (findParentComponentOfClass<juce::DocumentWindow>() != nullptr)
+        corner.setVisible (! frame.isFullScreen());
+
+    auto* product = frame.getProduct();
+
+    if (auto* multiFx = dynamic_cast<MultiFxProduct*> (product); content == nullptr && multiFx != nullptr)
+    {
+        content = multiFx->createContentComponent();
+
+        if (content != nullptr)
+        {
+            slots.addSlot (content.get(), "product");
+            addAndMakeVisible (*content);
+            content->addComponentListener (this);
+        }
+    }
+
+    if (toolbar == nullptr && product != nullptr)
+    {
+        toolbar = std::make_unique<FrameToolbar> (frame);
+
+        if (toolbar != nullptr)
+            addAndMakeVisible (*toolbar);
+    }
+
+    if (getParentComponent() != nullptr)
+    {
+        resized();
+        return;
+    }
+
+    if (content == nullptr || content->getWidth() == 0 || content->getHeight() == 0)
+    {
+        if (! frame.isFullScreen())
+            setSize (juce::jmax (frame.getEditorWidth(), FrameLayout::minimumWidth),
+                     juce::jmax (frame.getEditorHeight(), FrameLayout::minimumHeight));
+    }
+    else
+    {
+        sizeFromContent();
+    }
+}
+
+void ZELKFrameGUI::sizeFromContent()
+{
+    if (content == nullptr)
+        return;
+
+    const int w = content->getWidth();
+    const int h = content->getHeight();
+    setSize (w, FrameLayout::statusBarHeightFor (w) + h + getToolbarHeightFor (w));
+
+    // In its own window (standalone use) the editor grows from where the
+    // window was placed for its first, small size: bring the window back
+    // on screen once it has taken the new size.
+    if (menuWindow != nullptr)
+    {
+        juce::Component::SafePointer<juce::DocumentWindow> window (menuWindow);
+        juce::MessageManager::callAsync (
+            [window]
+            {
+                if (window == nullptr || ! window->isOnDesktop())
+                    return;
+
+                const auto bounds = window->getScreenBounds();
+
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+                    if (! display->userArea.contains (bounds))
+                        window->setBounds (bounds.constrainedWithin (display->userArea));
+            });
+    }
+}
+
+void ZELKFrameGUI::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    int top = 0;
+
+    if (toolbar != nullptr)
+    {
+        toolbar->setBounds (0, 0, w, toolbar->getHeightForWidth (w));
+        top = toolbar->getHeight();
+    }
+
+    const int statusHeight = FrameLayout::statusBarHeightFor (content != nullptr ? content->getWidth() : w);
+    statusBar.setBounds (0, h - statusHeight, w, statusHeight);
+
+    if (content != nullptr)
+    {
+        // Laying the content out must not bounce back as a new size.
+        content->removeComponentListener (this);
+        content->setBounds (0, top, w, h - statusHeight - top);
+        content->addComponentListener (this);
+    }
+
+    const int r = FrameLayout::rowHeight;
+    corner.setBounds (w - r, h - r, r, r);
+
+    if (! frame.isFullScreen())
+        frame.setEditorSize (w, h);
+}
+
+void ZELKFrameGUI::paint (juce::Graphics& g) { g.fillAll (Palette::baseColour); }
+
+void ZELKFrameGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &frame.getHistory())
+    {
+        frame.commandStatusChanged();
+        return;
+    }
+
+    frameChanged();
+}
+
+void ZELKFrameGUI::parentHierarchyChanged()
+{
+    if (frame.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+
+    if (window == menuWindow.getComponent())
+        return;
+
+    if (menuWindow != nullptr)
+        menuWindow->setMenuBar (nullptr);
+
+    menuWindow = window;
+
+    if (window != nullptr)
+        window->setMenuBar (&frame);
+}
+
+void ZELKFrameGUI::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
+{
+    if (&c == content.get() && wasResized)
+        sizeFromContent();
+}
+
+//==============================================================================
+void ZELKFrameGUI::mouseEnter (const juce::MouseEvent& e)
+{
+    auto* c = e.eventComponent;
+
+    if (c == nullptr || c == this || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+
+    // Help sources ask for their own help.
+    if (dynamic_cast<HelpCompSource*> (c) != nullptr)
+        return;
+
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (c); client != nullptr && client->getTooltip().isNotEmpty())
+        requestHelpFor (c);
+    else
+        requestHelp (nullptr);
+}
+
+void ZELKFrameGUI::setHelpComponent (std::unique_ptr<juce::Component> help)
+{
+    if (auto* label = dynamic_cast<juce::Label*> (help.get()))
+        label->setColour (juce::Label::textColourId, Palette::white);
+
+    statusBar.show (std::move (help));
+}
+
+void ZELKFrameGUI::editShownValue()
+{
+    if (auto* analyzer = dynamic_cast<ParameterAnalyzer*> (statusBar.getShown()))
+        analyzer->editValue();
+}
+
+int ZELKFrameGUI::getHelpDelay() const
+{
+    if (auto* product = frame.getProduct())
+        return (int) (product->getHelpDelay().getValue() * 1000.0);
+
+    return HelpRenderer::getHelpDelay();
+}
+
+ZELKHistory* ZELKFrameGUI::getHistory() { return &frame.getHistory(); }
+
+juce::CriticalSection& ZELKFrameGUI::getLock() { return frame.getProcessLock(); }
+
+//==============================================================================
+void ZELKFrameGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result)
+{
+    auto& history = frame.getHistory();
+
+    if (id != undo && id != redo)
+    {
+        ZELKCommandTarget::getCommandInfo (id, result);
+        return;
+    }
+
+    const bool isUndo = id == undo;
+    const auto name = (isUndo ? "undo: " + history.getUndoDescription() : "redo: " + history.getRedoDescription());
+    result.setInfo (name, name, "edit", 0);
+    result.addDefaultKeypress (isUndo ? 'z' : 'y', juce::ModifierKeys::ctrlModifier);
+    result.setActive (isUndo ? history.canUndo() : history.canRedo());
+}
+
+bool ZELKFrameGUI::perform (const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case save:
+            saveProduct();
+            return true;
+        case newState:
+            frame.resetToInitialState();
+            return true;
+        case undo:
+            // The history takes the state lock, then the process lock.
+            return frame.getHistory().undoLocked();
+        case redo:
+            return frame.getHistory().redoLocked();
+        case quit:
+            frame.resetToInitialState();
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+            return true;
+        case saveAs:
+        case open:
+        case preferences:
+            return true;
+        case toggleFullScreen:
+            frame.setFullScreen (! frame.isFullScreen());
+            frame.sendChangeMessage();
+            return true;
+        default:
+            break;
+    }
+
+    if (auto* next = getNextCommandTarget())
+        return next->perform (info);
+
+    return false;
+}
+
+//==============================================================================
+void ZELKFrameGUI::setSaveChooser (SaveChooser chooser) { saveChooser() = std::move (chooser); }
+
+bool ZELKFrameGUI::saveProductTo (const juce::File& file) const
+{
+    auto* product = frame.getProduct();
+
+    if (product == nullptr || file == juce::File())
+        return false;
+
+    juce::XmlElement root (juce::XmlElement::isValidXmlName (product->getName()) ? product->getName() : "product");
+    product->writeXml (root, 0);
+    // No DTD, UTF-8, lines wrapped at 60: the default text format.
+    return root.writeTo (file);
+}
+
+void ZELKFrameGUI::saveProduct()
+{
+    juce::Component::SafePointer<ZELKFrameGUI> self (this);
+    auto write = [self] (const juce::File& file)
+    {
+        if (self != nullptr && file != juce::File())
+            self->saveProductTo (file);
+    };
+
+    if (auto& chooser = saveChooser())
+    {
+        chooser (write);
+        return;
+    }
+
+    // Plug-ins have no modal loops: the dialog answers later.
+    fileChooser = std::make_unique<juce::FileChooser> ("save", juce::File(), "*.xml");
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::warnAboutOverwriting,
+                              [write] (const juce::FileChooser& fc) { write (fc.getResult()); });
+}

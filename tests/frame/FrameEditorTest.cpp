@@ -1,0 +1,734 @@
+// The editor hosts open, built by the frame's own createEditor: its size from
+// the content or the stored size, the status-bar lines, the toolbar's power
+// and gear buttons, help in the status bar and the undo/redo commands.
+#include "editor/MiniHistoryGUI.h"
+#include "editor/MultiFXGUI.h"
+#include "editor/ParameterAnalyzer.h"
+#include "editor/ParameterSlider.h"
+#include "editor/SettingsPanel.h"
+#include "frame/ZELKFrameGUI.h"
+#include "model/ProductFolders.h"
+#include "model/ZELKHistory.h"
+#include "product/MenuShower.h"
+#include "product/MultiFxProduct.h"
+#include "product/PresetListBase.h"
+#include "skins/SkinGUI.h"
+#include "support/MessagePump.h"
+#include "support/MouseGestures.h"
+#include "support/PluginInstance.h"
+#include "support/TestFolders.h"
+#include "support/TestProduct.h"
+#include "support/TestSkins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<ZELKFrameGUI> openEditor (juce::AudioProcessor& processor)
+{
+    auto* editor = dynamic_cast<ZELKFrameGUI*> (processor.createEditor());
+    EXPECT_NE (editor, nullptr);
+    return std::unique_ptr<ZELKFrameGUI> (editor);
+}
+
+/** A named step that flips a number, so undo and redo have work to do. */
+struct FlipAction : juce::UndoableAction
+{
+    explicit FlipAction (int& v) : value (v) {}
+    bool perform() override { return flip(); }
+    bool undo() override { return flip(); }
+    bool flip()
+    {
+        value = 1 - value;
+        return true;
+    }
+    int& value;
+};
+
+juce::ApplicationCommandInfo infoOf (ZELKFrameGUI& editor, int id)
+{
+    juce::ApplicationCommandInfo info (id);
+    editor.getCommandInfo (id, info);
+    return info;
+}
+
+/** The first parameter control inside the component, or null. */
+ParameterSlider* firstSlider (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* slider = dynamic_cast<ParameterSlider*> (child))
+            return slider;
+
+        if (auto* inner = firstSlider (*child))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+/** Runs a command the way a key press or menu does. */
+bool run (ZELKFrameGUI& editor, int id)
+{
+    return editor.invoke (juce::ApplicationCommandTarget::InvocationInfo (id), false);
+}
+
+void writePng (juce::Component& c, const juce::File& file)
+{
+    auto image = c.createComponentSnapshot (c.getLocalBounds());
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+struct InstalledSkins
+{
+    InstalledSkins() { juce::File (TORVIK_SKINS_DIR).copyDirectoryTo (MultiFxProduct::getSkinsFolder()); }
+    ~InstalledSkins() { MultiFxProduct::getSkinsFolder().deleteRecursively(); }
+};
+} // namespace
+
+TEST (FrameEditor, StatusBarGetsMoreLinesAsTheContentNarrows)
+{
+    const std::pair<int, int> cases[] = { { 800, 18 }, { 600, 18 }, { 301, 18 }, { 300, 36 },
+                                          { 250, 36 }, { 201, 36 }, { 200, 54 } };
+
+    for (auto [width, height] : cases)
+        EXPECT_EQ (FrameLayout::statusBarHeightFor (width), height) << width;
+}
+
+TEST (FrameEditor, TakesItsSizeFromTheContentAndStoresItOutsideFullScreen)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto* content = editor->getContent();
+    ASSERT_NE (content, nullptr); // the element's strip without skins
+    ASSERT_NE (editor->getToolbar(), nullptr);
+
+    content->setSize (800, 500);
+    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_EQ (editor->getHeight(), 536);
+    EXPECT_EQ (editor->getToolbar()->getBounds(), juce::Rectangle<int> (0, 0, 800, 18));
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 18, 800, 500));
+    EXPECT_EQ (editor->getStatusBar().getBounds(), juce::Rectangle<int> (0, 518, 800, 18));
+    EXPECT_EQ (editor->getResizeCorner().getBounds(), juce::Rectangle<int> (782, 518, 18, 18));
+    EXPECT_EQ (instance.frame.getEditorWidth(), 800);
+    EXPECT_EQ (instance.frame.getEditorHeight(), 536);
+
+    // A narrow content gets two help lines and two toolbar rows.
+    content->setSize (250, 100);
+    EXPECT_EQ (editor->getHeight(), 36 + 100 + 36);
+
+    // In full screen the size is not remembered.
+    instance.frame.setFullScreen (true);
+    editor->setSize (1000, 700);
+    EXPECT_EQ (instance.frame.getEditorWidth(), 250);
+    instance.frame.setFullScreen (false);
+}
+
+TEST (FrameEditor, WithoutContentTheStoredSizeIsUsedAboveTheMinimum)
+{
+    TestInstance instance; // a product with no editor content
+    instance.frame->setEditorSize (150, 50);
+    auto editor = openEditor (*instance.frame);
+    EXPECT_EQ (editor->getContent(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 200);
+    EXPECT_EQ (editor->getHeight(), 100);
+    editor.reset();
+
+    instance.frame->setEditorSize (640, 480);
+    editor = openEditor (*instance.frame);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 640, 480));
+}
+
+TEST (FrameEditor, WithContentTheContentsSizeWinsOverTheStoredOne)
+{
+    InstalledSkins installed;
+    PluginInstance instance;
+    auto& skin = TestSkins::skinOf (instance.product);
+    skin.setUsableAreaSource (TestSkins::testDisplayArea);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
+    instance.frame.setEditorSize (150, 50);
+
+    auto editor = openEditor (*instance.processor);
+    auto* content = editor->getContent();
+    ASSERT_NE (dynamic_cast<SkinGUI*> (content), nullptr);
+    const int w = content->getWidth();
+    ASSERT_GT (w, 200);
+    EXPECT_EQ (editor->getWidth(), w);
+    EXPECT_EQ (editor->getHeight(),
+               FrameLayout::statusBarHeightFor (w) + content->getHeight() + editor->getToolbarHeightFor (w));
+    EXPECT_EQ (instance.frame.getEditorWidth(), w);
+}
+
+TEST (FrameEditor, PowerSwitchesBypassAndGearShowsTheSettingsOverTheContent)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    editor->setSize (800, 400);
+    auto& toolbar = *editor->getToolbar();
+
+    EXPECT_TRUE (toolbar.getPowerButton().getToggleState());
+    toolbar.getPowerButton().triggerClick();
+    MessagePump::runFor (20);
+    EXPECT_TRUE (instance.frame.isBypassed());
+    EXPECT_FALSE (toolbar.getPowerButton().getToggleState());
+
+    // The host's bypass shows on the button.
+    instance.frame.setBypassed (false);
+    MessagePump::runFor (20);
+    EXPECT_TRUE (toolbar.getPowerButton().getToggleState());
+
+    auto& slots = *editor->getLayoutSlotProvider();
+    toolbar.getGearButton().triggerClick();
+    MessagePump::runFor (20);
+    auto* panel = dynamic_cast<SettingsPanel*> (slots.getShownPanel());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (slots.isShowing());
+    const auto contentArea = editor->getContent()->getBounds();
+    EXPECT_EQ (slots.getBackdrop().getBounds(), contentArea);
+    EXPECT_EQ (panel->getBounds(), slots.getBackdrop().getLocalBounds().reduced (10));
+
+    toolbar.getGearButton().triggerClick();
+    MessagePump::runFor (20);
+    EXPECT_FALSE (slots.isShowing());
+    EXPECT_FALSE (toolbar.getGearButton().getToggleState());
+}
+
+TEST (FrameEditor, UndoAndRedoCommandsNameTheStepAndAreInactiveWhenImpossible)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto& history = instance.frame.getHistory();
+    history.clear();
+
+    EXPECT_TRUE (infoOf (*editor, ZELKFrameGUI::undo).flags & juce::ApplicationCommandInfo::isDisabled);
+    EXPECT_TRUE (infoOf (*editor, ZELKFrameGUI::redo).flags & juce::ApplicationCommandInfo::isDisabled);
+
+    int value = 0;
+    history.beginNewTransaction();
+    history.perform (new FlipAction (value), "turn knob");
+    history.beginNewTransaction();
+    EXPECT_EQ (value, 1);
+
+    auto undoInfo = infoOf (*editor, ZELKFrameGUI::undo);
+    EXPECT_EQ (undoInfo.shortName, "undo: turn knob");
+    EXPECT_FALSE (undoInfo.flags & juce::ApplicationCommandInfo::isDisabled);
+    ASSERT_EQ (undoInfo.defaultKeypresses.size(), 1);
+    EXPECT_EQ (undoInfo.defaultKeypresses[0], juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_EQ (value, 0);
+    EXPECT_TRUE (infoOf (*editor, ZELKFrameGUI::undo).flags & juce::ApplicationCommandInfo::isDisabled);
+    auto redoInfo = infoOf (*editor, ZELKFrameGUI::redo);
+    EXPECT_EQ (redoInfo.shortName, "redo: turn knob");
+    EXPECT_FALSE (redoInfo.flags & juce::ApplicationCommandInfo::isDisabled);
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::redo));
+    EXPECT_EQ (value, 1);
+
+    // ctrl+z as the host's window delivers it, focused or not.
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (instance.frame.getKeyMappings()->keyPressed (ctrlZ, editor.get()));
+    EXPECT_EQ (value, 0);
+    history.clear();
+}
+
+TEST (FrameEditor, NewResetsAndFullScreenToggles)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto& history = instance.frame.getHistory();
+    int value = 0;
+    history.beginNewTransaction();
+    history.perform (new FlipAction (value), "turn knob");
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::newState));
+    EXPECT_FALSE (history.canUndo());
+
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::toggleFullScreen));
+    EXPECT_TRUE (instance.frame.isFullScreen());
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::toggleFullScreen));
+    EXPECT_FALSE (instance.frame.isFullScreen());
+
+    // Accepted, nothing happens; ids the editor does not know are refused.
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::preferences));
+    EXPECT_FALSE (run (*editor, 3));
+}
+
+TEST (FrameEditor, ShowsATooltipAsHelpAfterTheProductsDelay)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    instance.product.getHelpDelay().setValue (0.05);
+    EXPECT_EQ (editor->getHelpDelay(), 50);
+
+    auto& power = editor->getToolbar()->getPowerButton();
+    power.setTooltip ("switches the effect");
+    editor->mouseEnter (MouseGestures (power).event ({ 5.0f, 5.0f }, {}, false));
+    EXPECT_EQ (editor->getStatusBar().getShown(), nullptr);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar().getShown() != nullptr; }, 2000));
+
+    auto* label = dynamic_cast<juce::Label*> (editor->getStatusBar().getShown());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), "switches the effect");
+    EXPECT_EQ (label->getBounds(), editor->getStatusBar().getLocalBounds());
+}
+
+TEST (FrameEditor, AControlUnderTheMouseShowsItsParameterAndTheReadoutCanBeEdited)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    instance.product.getHelpDelay().setValue (0.02);
+    auto* slider = firstSlider (*editor->getContent());
+    ASSERT_NE (slider, nullptr);
+
+    slider->mouseEnter (MouseGestures (*slider).event ({ 2.0f, 2.0f }, {}, false));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar().getShown() != nullptr; }, 2000));
+    auto* analyzer = dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown());
+    ASSERT_NE (analyzer, nullptr);
+    EXPECT_EQ (analyzer->getParameter(), slider->getParameter());
+    EXPECT_EQ (analyzer->getBounds(), editor->getStatusBar().getLocalBounds());
+
+    editor->editShownValue();
+    ASSERT_NE (analyzer->getSlider(), nullptr);
+    EXPECT_TRUE (analyzer->getSlider()->isBeingEdited());
+}
+
+TEST (FrameEditor, SavesTheProductAsXml)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto file = juce::File::createTempFile ("xml");
+
+    ZELKFrameGUI::setSaveChooser ([file] (std::function<void (const juce::File&)> done) { done (file); });
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::save));
+    ZELKFrameGUI::setSaveChooser (nullptr);
+
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), instance.product.getName());
+    EXPECT_EQ (xml->getNumChildElements(), 1);
+    file.deleteFile();
+}
+
+TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
+{
+    InstalledSkins installed;
+    PluginInstance instance;
+    auto& skin = TestSkins::skinOf (instance.product);
+    skin.setUsableAreaSource (TestSkins::testDisplayArea);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
+
+    auto editor = openEditor (*instance.processor);
+    ASSERT_NE (dynamic_cast<SkinGUI*> (editor->getContent()), nullptr);
+    const auto contentSize = editor->getContent()->getBounds();
+    EXPECT_EQ (editor->getWidth(), contentSize.getWidth());
+    EXPECT_EQ (editor->getHeight(), editor->getToolbarHeightFor (contentSize.getWidth()) + contentSize.getHeight() +
+                                        FrameLayout::statusBarHeightFor (contentSize.getWidth()));
+
+    // Help for a knob, as the mouse would ask for it.
+    auto* knob = firstSlider (*editor->getContent());
+    ASSERT_NE (knob, nullptr);
+    editor->showHelp (knob);
+    MessagePump::runFor (50);
+    ASSERT_NE (dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown()), nullptr);
+    writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor.png"));
+
+    editor->getToolbar()->getGearButton().triggerClick();
+    MessagePump::runFor (100);
+    ASSERT_TRUE (editor->getLayoutSlotProvider()->isShowing());
+    writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor-settings.png"));
+}
+
+TEST (FrameEditor, ADragOnAControlMovesTheParameterAsOneUndoStep)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto& history = instance.frame.getHistory();
+    history.clear();
+
+    // The first control of the element's strip.
+    auto* slider = firstSlider (*editor->getContent());
+    ASSERT_NE (slider, nullptr);
+    auto* parameter = slider->getParameter();
+    ASSERT_NE (parameter, nullptr);
+    const double before = parameter->getValue();
+
+    MouseGestures mouse (*slider);
+    const auto centre = slider->getLocalBounds().getCentre().toFloat();
+    mouse.dragBy (centre, before > parameter->getMinimum() + 1.0e-9 ? 200.0f : -200.0f);
+    MessagePump::runFor (20);
+
+    EXPECT_NE (parameter->getValue(), before);
+    ASSERT_TRUE (history.canUndo());
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), before);
+    EXPECT_FALSE (history.canUndo());
+}
+
+TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
+{
+    ZELKHistory history;
+    MiniHistoryGUI view (history);
+
+    view.setSize (200, 18);
+    EXPECT_EQ (view.getUndoButton().getBounds(), juce::Rectangle<int> (0, 0, 100, 18));
+    EXPECT_EQ (view.getRedoButton().getBounds(), juce::Rectangle<int> (100, 0, 100, 18));
+    view.setSize (18, 40);
+    EXPECT_EQ (view.getRedoButton().getBounds(), juce::Rectangle<int> (0, 0, 18, 20));
+    EXPECT_EQ (view.getUndoButton().getBounds(), juce::Rectangle<int> (0, 20, 18, 20));
+
+    EXPECT_FALSE (view.getUndoButton().isEnabled());
+    EXPECT_FALSE (view.getRedoButton().isEnabled());
+
+    int value = 0;
+    history.beginNewTransaction();
+    history.perform (new FlipAction (value), "turn knob");
+    history.beginNewTransaction();
+    MessagePump::runFor (20);
+    EXPECT_TRUE (view.getUndoButton().isEnabled());
+    EXPECT_EQ (view.getUndoButton().getButtonText(), "undo: turn knob");
+
+    EXPECT_TRUE (view.invoke (juce::ApplicationCommandTarget::InvocationInfo (MiniHistoryGUI::undoCommand), false));
+    MessagePump::runFor (20);
+    EXPECT_EQ (value, 0);
+    EXPECT_FALSE (view.getUndoButton().isEnabled());
+    EXPECT_TRUE (view.getRedoButton().isEnabled());
+    EXPECT_EQ (view.getRedoButton().getButtonText(), "redo: turn knob");
+
+    // "clear" empties the history only when confirmed.
+    EXPECT_TRUE (view.invoke (juce::ApplicationCommandTarget::InvocationInfo (MiniHistoryGUI::redoCommand), false));
+    MessagePump::runFor (20);
+    EXPECT_EQ (value, 1);
+
+    // A right-click on either half offers "clear", which empties the
+    // history only when confirmed.
+    bool offered = false;
+    MenuShower::replace (
+        [&offered] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        {
+            juce::PopupMenu::MenuItemIterator item (menu);
+            offered = item.next() && item.getItem().text == "clear" && item.getItem().isEnabled;
+            choose (offered ? item.getItem().itemID : 0);
+        });
+    const auto rightClick = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    for (bool confirmed : { false, true })
+    {
+        MiniHistoryGUI::setConfirmation ([confirmed] (std::function<void (bool)> answer) { answer (confirmed); });
+        MouseGestures undoHalf (view.getUndoButton());
+        view.mouseDown (undoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
+        MessagePump::runFor (20);
+        EXPECT_TRUE (offered);
+        EXPECT_EQ (history.canUndo(), ! confirmed);
+    }
+
+    // With nothing left to clear the item is there but disabled.
+    MouseGestures redoHalf (view.getRedoButton());
+    view.mouseDown (redoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
+    EXPECT_FALSE (offered);
+
+    MenuShower::replace (nullptr);
+    MiniHistoryGUI::setConfirmation (nullptr);
+}
+
+namespace
+{
+/** The plug-in in folders of its own, with three user presets "a", "b"
+    and "c" of different first-parameter values, and its editor open. */
+struct PresetBarFixture : ::testing::Test
+{
+    PresetBarFixture()
+    {
+        ProductFolders::setOverrides (TestFolders::makeTemporaryFolder ("bardata"),
+                                      TestFolders::makeTemporaryFolder ("baruser"));
+        instance = std::make_unique<PluginInstance>();
+        list = instance->product.getPresetList();
+        parameter = instance->strip.getEditorParameters()[0];
+        list->getUserFolder().createDirectory();
+
+        for (auto [name, value] : { std::pair<const char*, double> { "a", 0.2 }, { "b", 0.4 }, { "c", 0.6 } })
+        {
+            parameter->setValue (parameter->getMinimum() + value * (parameter->getMaximum() - parameter->getMinimum()));
+            list->savePreset (list->getUserFolder().getChildFile (juce::String (name) + ".xml"));
+        }
+
+        juce::PopupMenu menu;
+        list->buildPresetMenu (menu, files, 1);
+        editor = openEditor (*instance->processor);
+        editor->setSize (900, 400);
+        bar = editor->getToolbar()->getPresetBar();
+        instance->frame.getHistory().clear();
+    }
+
+    ~PresetBarFixture() override
+    {
+        editor.reset();
+        instance.reset();
+        ProductFolders::setOverrides (savedData, savedUser);
+    }
+
+    void settle() { MessagePump::runFor (30); }
+
+    const juce::File savedData = ProductFolders::getProductDataFolder();
+    const juce::File savedUser = ProductFolders::getUserSettingsFolder();
+    std::unique_ptr<PluginInstance> instance;
+    PresetListBase* list = nullptr;
+    Parameter* parameter = nullptr;
+    juce::StringArray files;
+    std::unique_ptr<ZELKFrameGUI> editor;
+    PresetListGUI* bar = nullptr;
+};
+} // namespace
+
+TEST_F (PresetBarFixture, StepsThroughThePresetsAsNamedStepsAndDisablesTheEnds)
+{
+    ASSERT_NE (bar, nullptr);
+    ASSERT_EQ (files.size(), 3);
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (36, 0, 240, 18));
+
+    list->loadPreset (list->createPresetFromFile (juce::File (files[0])), nullptr);
+    settle();
+    EXPECT_FALSE (bar->getLeftButton().isEnabled());
+    EXPECT_TRUE (bar->getRightButton().isEnabled());
+    EXPECT_EQ (bar->getChooser().getButtonText(), list->getCurrentPresetName());
+
+    bar->getRightButton().triggerClick();
+    settle();
+    const double second = parameter->getValue();
+    bar->getRightButton().triggerClick();
+    settle();
+    EXPECT_NE (parameter->getValue(), second);
+    EXPECT_EQ (list->getCurrentPresetFile().getFullPathName(), files[2]);
+    EXPECT_FALSE (bar->getRightButton().isEnabled());
+    EXPECT_TRUE (bar->getLeftButton().isEnabled());
+    EXPECT_EQ (instance->frame.getHistory().getUndoDescription(), "change preset");
+
+    // Each step undoes on its own.
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    settle();
+    EXPECT_DOUBLE_EQ (parameter->getValue(), second);
+}
+
+TEST_F (PresetBarFixture, LoadThenUndoRestoresAndTheChooserDimsWhileModified)
+{
+    list->loadPreset (list->createPresetFromFile (juce::File (files[0])), nullptr);
+    const double loaded = parameter->getValue();
+    settle();
+    EXPECT_FLOAT_EQ (bar->getChooser().getAlpha(), 1.0f);
+
+    bar->loadFile (juce::File (files[2]));
+    settle();
+    EXPECT_NE (parameter->getValue(), loaded);
+    EXPECT_EQ (list->getCurrentPresetFile().getFullPathName(), files[2]);
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    settle();
+    EXPECT_DOUBLE_EQ (parameter->getValue(), loaded);
+
+    // A knob turn dims the name; its undo brightens it again.
+    auto& history = instance->frame.getHistory();
+    history.beginNewTransaction ("turn");
+    parameter->setValue (parameter->getMaximum(), &history);
+    history.beginNewTransaction();
+    settle();
+    EXPECT_NEAR (bar->getChooser().getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    settle();
+    EXPECT_FLOAT_EQ (bar->getChooser().getAlpha(), 1.0f);
+}
+
+TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
+{
+    auto& history = instance->frame.getHistory();
+    auto valueOf = [this] (int index)
+    {
+        auto preset = list->createPresetFromFile (juce::File (files[index]));
+        const auto before = parameter->getValue();
+        list->loadPreset (std::move (preset), nullptr);
+        const auto value = parameter->getValue();
+        parameter->setValue (before);
+        return value;
+    };
+    const double b = valueOf (1), c = valueOf (2);
+    const double start = parameter->getValue();
+
+    // The chooser's menu lists the presets; a choice loads as "change preset".
+    int listed = -1;
+    MenuShower::replace (
+        [&listed] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        {
+            listed = 0;
+
+            for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
+                listed += item.getItem().itemID > 0 ? 1 : 0;
+
+            choose (2); // b
+        });
+    bar->getChooser().triggerClick();
+    settle();
+    MenuShower::replace (nullptr);
+    EXPECT_EQ (listed, 3);
+    EXPECT_DOUBLE_EQ (parameter->getValue(), b);
+    EXPECT_EQ (history.getUndoDescription(), "change preset");
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), start);
+
+    // "load" asks for a file; a cancelled dialog changes nothing.
+    for (const auto& answer : { juce::File(), juce::File (files[2]) })
+    {
+        PresetListGUI::setOpenChooser ([answer] (const juce::File&, std::function<void (const juce::File&)> chosen)
+                                       { chosen (answer); });
+        bar->getLoad().triggerClick();
+        settle();
+    }
+
+    PresetListGUI::setOpenChooser (nullptr);
+    EXPECT_DOUBLE_EQ (parameter->getValue(), c);
+    EXPECT_EQ (history.getUndoDescription(), "change preset");
+
+    // "save" writes the current state where the dialog says.
+    const auto saved = list->getUserFolder().getChildFile ("saved.xml");
+    list->setSaveFileChooser ([saved] (const juce::File&, std::function<void (const juce::File&)> chosen)
+                              { chosen (saved); });
+    bar->getSave().triggerClick();
+    settle();
+    list->setSaveFileChooser (nullptr);
+    ASSERT_TRUE (list->isPresetFile (saved));
+
+    // Files from the desktop: only preset files interest the bar; the last
+    // one dropped loads as "load preset".
+    const auto other = list->getUserFolder().getChildFile ("notes.txt");
+    other.replaceWithText ("not a preset");
+    EXPECT_FALSE (bar->isInterestedInFileDrag ({ other.getFullPathName() }));
+    EXPECT_TRUE (bar->isInterestedInFileDrag ({ other.getFullPathName(), files[1] }));
+    bar->filesDropped ({ files[1], other.getFullPathName() }, 5, 5);
+    settle();
+    EXPECT_DOUBLE_EQ (parameter->getValue(), b);
+    EXPECT_EQ (history.getUndoDescription(), "load preset");
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), c);
+}
+
+TEST_F (PresetBarFixture, SnapshotMenuListsNewestFirstDeletesWithAltAndLoadsAsOneStep)
+{
+    std::vector<double> values;
+
+    for (double v : { 0.1, 0.5, 0.9 }) // A, B, C
+    {
+        parameter->setValue (parameter->getMinimum() + v * (parameter->getMaximum() - parameter->getMinimum()));
+        values.push_back (parameter->getValue());
+        auto* shot = list->takeSnapshot();
+        ASSERT_NE (shot, nullptr);
+        shot->setAttribute ("time", juce::String::charToString ("ABC"[list->getNumSnapshots() - 1]));
+    }
+
+    std::vector<int> ids;
+    juce::StringArray texts;
+
+    const auto menu = bar->buildSnapshotMenu (false);
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        ids.push_back (it.getItem().itemID);
+        texts.add (it.getItem().text);
+    }
+
+    EXPECT_EQ (texts, juce::StringArray ({ "C", "B", "A" }));
+    EXPECT_EQ (ids, (std::vector<int> { 3, 2, 1 }));
+
+    // A control-click on "snapshot" shows the menu; the choice comes later.
+    int shownItems = -1;
+    MenuShower::replace (
+        [&] (const juce::PopupMenu& shown, juce::Component*, std::function<void (int)> choose)
+        {
+            shownItems = shown.getNumItems();
+            choose (2); // B
+        });
+    // The bar listens to the button's mouse; the release's modifiers count.
+    auto releaseOnSnapshot = [&] (int mods) {
+        bar->mouseUp (MouseGestures (bar->getSnapshot()).event ({ 4.0f, 4.0f }, MouseGestures::left (mods), false));
+    };
+    releaseOnSnapshot (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+    EXPECT_EQ (shownItems, 3);
+    ASSERT_EQ (list->getNumSnapshots(), 2);
+    EXPECT_EQ (list->getSnapshot (1)->getStringAttribute ("time"), "C");
+    EXPECT_FALSE (instance->frame.getHistory().canUndo());
+
+    // Without alt, choosing loads it as one "load snapshot" step.
+    MenuShower::replace ([] (const juce::PopupMenu&, juce::Component*, std::function<void (int)> choose)
+                         { choose (1); });
+    releaseOnSnapshot (juce::ModifierKeys::ctrlModifier);
+    MenuShower::replace (nullptr);
+    settle();
+    EXPECT_DOUBLE_EQ (parameter->getValue(), values[0]);
+    EXPECT_EQ (instance->frame.getHistory().getUndoDescription(), "load snapshot");
+    EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
+    EXPECT_DOUBLE_EQ (parameter->getValue(), values[2]);
+    EXPECT_FALSE (instance->frame.getHistory().canUndo());
+
+    // A plain click takes one more.
+    releaseOnSnapshot (0);
+    EXPECT_EQ (list->getNumSnapshots(), 3);
+}
+
+TEST (FrameEditor, ToolbarTakesTwoRowsAt288PixelsAndOneAbove)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    auto& toolbar = *editor->getToolbar();
+    ASSERT_TRUE (toolbar.hasPresetList());
+    EXPECT_EQ (toolbar.getHeightForWidth (288), 36);
+    EXPECT_EQ (toolbar.getHeightForWidth (289), 18);
+
+    toolbar.setSize (288, 36);
+    EXPECT_EQ (toolbar.getPresetBar()->getBounds(), juce::Rectangle<int> (0, 18, 288, 18));
+    // The "dry" square sits where the history view begins.
+    ASSERT_NE (toolbar.getDryControl(), nullptr);
+    EXPECT_EQ (toolbar.getDryControl()->getBounds(), juce::Rectangle<int> (36, 0, 18, 18));
+    EXPECT_EQ (toolbar.getHistoryView()->getBounds(), juce::Rectangle<int> (54, 0, 288 - 18 - 54, 18));
+
+    toolbar.setSize (900, 18);
+    EXPECT_EQ (toolbar.getPresetBar()->getBounds(), juce::Rectangle<int> (36, 0, 240, 18));
+    EXPECT_EQ (toolbar.getDryControl()->getBounds(), juce::Rectangle<int> (276, 0, 18, 18));
+    EXPECT_EQ (toolbar.getHistoryView()->getBounds(), juce::Rectangle<int> (294, 0, 900 - 294 - 18, 18));
+}
+
+TEST (FrameEditor, WithoutASkinTheStripsMoreButtonOpensAndClosesTheFullEditor)
+{
+    PluginInstance i; // the test data folder holds no skins
+    auto editor = openEditor (*i.processor);
+    ASSERT_NE (editor, nullptr);
+    editor->setVisible (true);
+
+    // The element's strip is the content.
+    std::function<MultiFXGUI*(juce::Component&)> findStrip = [&] (juce::Component& c) -> MultiFXGUI*
+    {
+        if (auto* strip = dynamic_cast<MultiFXGUI*> (&c))
+            return strip;
+
+        for (auto* child : c.getChildren())
+            if (auto* found = findStrip (*child))
+                return found;
+
+        return nullptr;
+    };
+
+    auto* strip = findStrip (*editor);
+    ASSERT_NE (strip, nullptr);
+    ASSERT_TRUE (strip->getMoreButton().isVisible());
+
+    auto* provider = LayoutSlotProvider::findProvider (strip);
+    ASSERT_NE (provider, nullptr);
+    EXPECT_FALSE (provider->isShowing());
+
+    strip->buttonClicked (&strip->getMoreButton());
+    MessagePump::runFor (50);
+    EXPECT_TRUE (provider->isShowing());
+    ASSERT_NE (provider->getShownPanel(), nullptr);
+    EXPECT_TRUE (provider->getShownPanel()->isVisible());
+
+    strip->buttonClicked (&strip->getMoreButton());
+    MessagePump::runFor (50);
+    EXPECT_FALSE (provider->isShowing());
+}
