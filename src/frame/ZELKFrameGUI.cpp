@@ -55,15 +55,6 @@ FrameToolbar::FrameToolbar (ZELKFrame& f) : frame (&f)
             addAndMakeVisible (*presetBar);
         }
 
-    if (auto* multiFx = dynamic_cast<MultiFxProduct*> (f.getProduct()))
-        if (auto* element = multiFx->getElement())
-            for (auto* p : element->getPropertyParameters())
-                if (p->getName() == "dry")
-                    dryControl = p->createSlider();
-
-    if (dryControl != nullptr)
-        addAndMakeVisible (*dryControl);
-
     power.setToggle (! f.isBypassed());
     f.addChangeListener (this);
 }
@@ -113,13 +104,6 @@ void FrameToolbar::resized()
         }
 
         historyView->setBounds (x, 0, juce::jmax (0, w - x - r), r);
-    }
-
-    if (dryControl != nullptr)
-    {
-        const auto area = historyView->getBounds();
-        dryControl->setBounds (area.getX(), area.getY(), r, r);
-        historyView->setBounds (area.withTrimmedLeft (r));
     }
 }
 
@@ -192,6 +176,32 @@ void FrameToolbar::changeListenerCallback (juce::ChangeBroadcaster*)
 }
 
 //==============================================================================
+MultiFxToolbar::MultiFxToolbar (ZELKFrame& f, MultiFxProduct& p) : FrameToolbar (f), product (&p)
+{
+    if (auto* element = p.getElement())
+        for (auto* parameter : element->getPropertyParameters())
+            if (parameter->getName() == "dry")
+                dryControl = parameter->createSlider();
+
+    if (dryControl != nullptr)
+        addAndMakeVisible (*dryControl);
+}
+
+void MultiFxToolbar::resized()
+{
+    FrameToolbar::resized();
+
+    if (dryControl == nullptr)
+        return;
+
+    auto* history = getHistoryView();
+    const auto area = history->getBounds();
+    const int r = FrameLayout::rowHeight;
+    dryControl->setBounds (area.getX(), area.getY(), r, r);
+    history->setBounds (area.withTrimmedLeft (r));
+}
+
+//==============================================================================
 StatusBar::StatusBar() { setInterceptsMouseClicks (false, true); }
 
 void StatusBar::paint (juce::Graphics& g)
@@ -233,7 +243,18 @@ ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) :
     setResizable (true, false);
     setConstrainer (&constrainer);
 
-    addAndMakeVisible (statusBar);
+    if (auto* product = frame.getProduct())
+    {
+        auto made = product->createStatusBar();
+
+        if (auto* bar = dynamic_cast<StatusBar*> (made.get()))
+        {
+            statusBar.reset (bar);
+            made.release();
+            addAndMakeVisible (*statusBar);
+        }
+    }
+
     corner.setAlpha (0.0f);
     addAndMakeVisible (corner);
     corner.setAlwaysOnTop (true);
@@ -280,6 +301,11 @@ ZELKFrameGUI::~ZELKFrameGUI()
     content.reset();
 }
 
+int ZELKFrameGUI::getStatusBarHeightFor (int contentWidth) const
+{
+    return statusBar != nullptr ? FrameLayout::statusBarHeightFor (contentWidth) : 0;
+}
+
 int ZELKFrameGUI::getToolbarHeightFor (int width) const
 {
     return toolbar != nullptr ? toolbar->getHeightForWidth (width) : 0;
@@ -292,9 +318,9 @@ void ZELKFrameGUI::frameChanged()
 
     auto* product = frame.getProduct();
 
-    if (auto* multiFx = dynamic_cast<MultiFxProduct*> (product); content == nullptr && multiFx != nullptr)
+    if (content == nullptr && product != nullptr)
     {
-        content = multiFx->createContentComponent();
+        content = product->createContentComponent();
 
         if (content != nullptr)
         {
@@ -306,10 +332,14 @@ void ZELKFrameGUI::frameChanged()
 
     if (toolbar == nullptr && product != nullptr)
     {
-        toolbar = std::make_unique<FrameToolbar> (frame);
+        auto made = product->createToolbar();
 
-        if (toolbar != nullptr)
+        if (auto* bar = dynamic_cast<FrameToolbar*> (made.get()))
+        {
+            toolbar.reset (bar);
+            made.release();
             addAndMakeVisible (*toolbar);
+        }
     }
 
     if (getParentComponent() != nullptr)
@@ -337,7 +367,7 @@ void ZELKFrameGUI::sizeFromContent()
 
     const int w = content->getWidth();
     const int h = content->getHeight();
-    setSize (w, FrameLayout::statusBarHeightFor (w) + h + getToolbarHeightFor (w));
+    setSize (w, getStatusBarHeightFor (w) + h + getToolbarHeightFor (w));
 
     // In its own window (standalone use) the editor grows from where the
     // window was placed for its first, small size: bring the window back
@@ -371,8 +401,10 @@ void ZELKFrameGUI::resized()
         top = toolbar->getHeight();
     }
 
-    const int statusHeight = FrameLayout::statusBarHeightFor (content != nullptr ? content->getWidth() : w);
-    statusBar.setBounds (0, h - statusHeight, w, statusHeight);
+    const int statusHeight = getStatusBarHeightFor (content != nullptr ? content->getWidth() : w);
+
+    if (statusBar != nullptr)
+        statusBar->setBounds (0, h - statusHeight, w, statusHeight);
 
     if (content != nullptr)
     {
@@ -432,7 +464,8 @@ void ZELKFrameGUI::mouseEnter (const juce::MouseEvent& e)
 {
     auto* c = e.eventComponent;
 
-    if (c == nullptr || c == this || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    if (c == nullptr || c == this || statusBar == nullptr ||
+        juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return;
 
     // Help sources ask for their own help.
@@ -450,12 +483,13 @@ void ZELKFrameGUI::setHelpComponent (std::unique_ptr<juce::Component> help)
     if (auto* label = dynamic_cast<juce::Label*> (help.get()))
         label->setColour (juce::Label::textColourId, Palette::white);
 
-    statusBar.show (std::move (help));
+    if (statusBar != nullptr)
+        statusBar->show (std::move (help));
 }
 
 void ZELKFrameGUI::editShownValue()
 {
-    if (auto* analyzer = dynamic_cast<ParameterAnalyzer*> (statusBar.getShown()))
+    if (auto* analyzer = dynamic_cast<ParameterAnalyzer*> (statusBar != nullptr ? statusBar->getShown() : nullptr))
         analyzer->editValue();
 }
 

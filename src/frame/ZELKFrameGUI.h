@@ -13,6 +13,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+class MultiFxProduct;
+class Product;
 class ZELKFrame;
 
 /** Sizes shared by the editor's frame pieces. */
@@ -55,8 +57,6 @@ public:
     juce::Component* getSettingsPanel() const { return settingsPanel.getComponent(); }
     MiniHistoryGUI* getHistoryView() const noexcept { return historyView.get(); }
     PresetListGUI* getPresetBar() const noexcept { return presetBar.get(); }
-    /** The effect's "dry" control, an icon square before the history view. */
-    juce::Component* getDryControl() const noexcept { return dryControl.get(); }
 
     /** Whether the toolbar carries a preset list (which may need a row of
         its own). */
@@ -69,11 +69,27 @@ private:
     IconButton power { "power" }, gear { "gear" }, logo { "logo" };
     std::unique_ptr<MiniHistoryGUI> historyView;
     std::unique_ptr<PresetListGUI> presetBar;
-    std::unique_ptr<juce::Component> dryControl;
     std::unique_ptr<juce::Component> ownedPanel;
     juce::Component::SafePointer<juce::Component> settingsPanel;
 
     JUCE_DECLARE_NON_COPYABLE (FrameToolbar)
+};
+
+/** The effect product's toolbar: the frame toolbar and the standard control
+    of the effect's "dry" parameter, an icon square where the history view
+    begins. */
+class MultiFxToolbar : public FrameToolbar
+{
+public:
+    MultiFxToolbar (ZELKFrame& frame, MultiFxProduct& product);
+
+    void resized() override;
+
+    juce::Component* getDryControl() const noexcept { return dryControl.get(); }
+
+private:
+    juce::WeakReference<Product> product;
+    std::unique_ptr<juce::Component> dryControl;
 };
 
 /** The bottom line that shows one help component at a time. */
@@ -150,7 +166,8 @@ public:
 
     juce::Component* getContent() const noexcept { return content.get(); }
     FrameToolbar* getToolbar() const noexcept { return toolbar.get(); }
-    StatusBar& getStatusBar() noexcept { return statusBar; }
+    /** The product's status bar, or null when it makes none. */
+    StatusBar* getStatusBar() const noexcept { return statusBar.get(); }
     juce::ResizableCornerComponent& getResizeCorner() noexcept { return corner; }
 
     /** What the save command asks for a file with; tests replace it. The
@@ -162,6 +179,8 @@ public:
     bool saveProductTo (const juce::File& file) const;
 
     int getToolbarHeightFor (int width) const;
+    /** The status bar's lines for a content width; 0 without a status bar. */
+    int getStatusBarHeightFor (int contentWidth) const;
 
     /** The editor and its children are drawn through OpenGL where it works. */
     const OpenGLDrawing& getOpenGLDrawing() const { return openGL; }
@@ -179,7 +198,7 @@ private:
     LayoutSlotProvider slots;
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<FrameToolbar> toolbar;
-    StatusBar statusBar;
+    std::unique_ptr<StatusBar> statusBar;
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent corner { this, &constrainer };
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -83,7 +83,9 @@ public:
     /** The editor's content: the skin view when the chosen skin's description
         exists, otherwise none from here (the element's own editor takes the
         view's place). */
-    std::unique_ptr<juce::Component> createContentComponent();
+    std::unique_ptr<juce::Component> createContentComponent() override;
+    /** The frame toolbar with the effect's "dry" control. */
+    std::unique_ptr<juce::Component> createToolbar() override;
     /** A view of the current skin at the skin's own scale, or none when the
         skin file does not exist or the skin has not loaded it. */
     std::unique_ptr<juce::Component> createSkinView();

@@ -86,6 +86,18 @@ public:
     virtual PresetListBase* getPresetList() { return nullptr; }
 
     //==========================================================================
+    // The editor's parts, asked for by the frame's editor. Views sit above
+    // the product in the layers: these are defined where the views are
+    // (frame/ProductBars.cpp, editor/ProductViews.cpp).
+
+    /** What the editor shows between toolbar and status bar (none here). */
+    virtual std::unique_ptr<juce::Component> createContentComponent() { return {}; }
+    /** The generic frame toolbar. */
+    virtual std::unique_ptr<juce::Component> createToolbar();
+    /** The editor's status bar, one standard row high. */
+    virtual std::unique_ptr<juce::Component> createStatusBar();
+
+    //==========================================================================
     /** A preset of the current state, named after the product and carrying
         its version (see writeCurrentState). */
     std::unique_ptr<Preset> createPreset (PresetListBase& presetList) override;

@@ -110,7 +110,7 @@ TEST (FrameEditor, TakesItsSizeFromTheContentAndStoresItOutsideFullScreen)
     EXPECT_EQ (editor->getHeight(), 536);
     EXPECT_EQ (editor->getToolbar()->getBounds(), juce::Rectangle<int> (0, 0, 800, 18));
     EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 18, 800, 500));
-    EXPECT_EQ (editor->getStatusBar().getBounds(), juce::Rectangle<int> (0, 518, 800, 18));
+    EXPECT_EQ (editor->getStatusBar()->getBounds(), juce::Rectangle<int> (0, 518, 800, 18));
     EXPECT_EQ (editor->getResizeCorner().getBounds(), juce::Rectangle<int> (782, 518, 18, 18));
     EXPECT_EQ (instance.frame.getEditorWidth(), 800);
     EXPECT_EQ (instance.frame.getEditorHeight(), 536);
@@ -139,6 +139,23 @@ TEST (FrameEditor, WithoutContentTheStoredSizeIsUsedAboveTheMinimum)
     instance.frame->setEditorSize (640, 480);
     editor = openEditor (*instance.frame);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 640, 480));
+
+    // A plain product gives the generic toolbar (no "dry" control) and the
+    // standard status bar; a product that makes no status bar gets none.
+    ASSERT_NE (editor->getToolbar(), nullptr);
+    EXPECT_EQ (dynamic_cast<MultiFxToolbar*> (editor->getToolbar()), nullptr);
+    ASSERT_NE (editor->getStatusBar(), nullptr);
+    EXPECT_EQ (editor->getStatusBar()->getHeight(), FrameLayout::rowHeight);
+    editor.reset();
+
+    instance.product->withStatusBar = false;
+    editor = openEditor (*instance.frame);
+    EXPECT_EQ (editor->getStatusBar(), nullptr);
+    EXPECT_EQ (editor->getStatusBarHeightFor (250), 0);
+    // The mouse over a control with a tooltip: no help is asked for.
+    MouseGestures overPower (editor->getToolbar()->getPowerButton());
+    editor->mouseEnter (overPower.event ({ 5.0f, 5.0f }, {}, false));
+    EXPECT_FALSE (static_cast<HelpRenderer&> (*editor).isTimerRunning());
 }
 
 TEST (FrameEditor, WithContentTheContentsSizeWinsOverTheStoredOne)
@@ -266,13 +283,13 @@ TEST (FrameEditor, ShowsATooltipAsHelpAfterTheProductsDelay)
     auto& power = editor->getToolbar()->getPowerButton();
     power.setTooltip ("switches the effect");
     editor->mouseEnter (MouseGestures (power).event ({ 5.0f, 5.0f }, {}, false));
-    EXPECT_EQ (editor->getStatusBar().getShown(), nullptr);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar().getShown() != nullptr; }, 2000));
+    EXPECT_EQ (editor->getStatusBar()->getShown(), nullptr);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar()->getShown() != nullptr; }, 2000));
 
-    auto* label = dynamic_cast<juce::Label*> (editor->getStatusBar().getShown());
+    auto* label = dynamic_cast<juce::Label*> (editor->getStatusBar()->getShown());
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), "switches the effect");
-    EXPECT_EQ (label->getBounds(), editor->getStatusBar().getLocalBounds());
+    EXPECT_EQ (label->getBounds(), editor->getStatusBar()->getLocalBounds());
 }
 
 TEST (FrameEditor, AControlUnderTheMouseShowsItsParameterAndTheReadoutCanBeEdited)
@@ -284,11 +301,11 @@ TEST (FrameEditor, AControlUnderTheMouseShowsItsParameterAndTheReadoutCanBeEdite
     ASSERT_NE (slider, nullptr);
 
     slider->mouseEnter (MouseGestures (*slider).event ({ 2.0f, 2.0f }, {}, false));
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar().getShown() != nullptr; }, 2000));
-    auto* analyzer = dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown());
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar()->getShown() != nullptr; }, 2000));
+    auto* analyzer = dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar()->getShown());
     ASSERT_NE (analyzer, nullptr);
     EXPECT_EQ (analyzer->getParameter(), slider->getParameter());
-    EXPECT_EQ (analyzer->getBounds(), editor->getStatusBar().getLocalBounds());
+    EXPECT_EQ (analyzer->getBounds(), editor->getStatusBar()->getLocalBounds());
 
     editor->editShownValue();
     ASSERT_NE (analyzer->getSlider(), nullptr);
@@ -332,7 +349,7 @@ TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
     ASSERT_NE (knob, nullptr);
     editor->showHelp (knob);
     MessagePump::runFor (50);
-    ASSERT_NE (dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar().getShown()), nullptr);
+    ASSERT_NE (dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar()->getShown()), nullptr);
     writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor.png"));
 
     editor->getToolbar()->getGearButton().triggerClick();
@@ -676,7 +693,7 @@ TEST (FrameEditor, ToolbarTakesTwoRowsAt288PixelsAndOneAbove)
 {
     PluginInstance instance;
     auto editor = openEditor (*instance.processor);
-    auto& toolbar = *editor->getToolbar();
+    auto& toolbar = dynamic_cast<MultiFxToolbar&> (*editor->getToolbar());
     ASSERT_TRUE (toolbar.hasPresetList());
     EXPECT_EQ (toolbar.getHeightForWidth (288), 36);
     EXPECT_EQ (toolbar.getHeightForWidth (289), 18);

@@ -117,7 +117,13 @@ public:
 
     Parameter* find (const juce::String& name) const { return element->find (name); }
 
+    std::unique_ptr<juce::Component> createStatusBar() override
+    {
+        return withStatusBar ? SimpleProduct<Preset>::createStatusBar() : nullptr;
+    }
+
     std::unique_ptr<TestGainElement> element;
+    bool withStatusBar = true;
     juce::String skin { "default" };
     int resetCount = 0;
 };
