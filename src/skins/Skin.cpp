@@ -161,7 +161,16 @@ juce::Image Skin::loadPicture (const juce::String& baseName) const
 
 juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()
 {
-    return { new juce::SliderPropertyComponent (scale, "scale", 0.1, 10.0, 0.0), new ResetSizeButton (*this),
+    // Continuous, but shown to two decimals (a fitted scale reads 0.8533333).
+    struct ScaleRow : juce::SliderPropertyComponent
+    {
+        explicit ScaleRow (juce::Value& v) : juce::SliderPropertyComponent (v, "scale", 0.1, 10.0, 0.0)
+        {
+            slider.setNumDecimalPlacesToDisplay (2);
+        }
+    };
+
+    return { new ScaleRow (scale), new ResetSizeButton (*this),
              new juce::BooleanPropertyComponent (showParameterReadouts, "show parameter readouts", "visible") };
 }
 
