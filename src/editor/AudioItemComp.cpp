@@ -200,66 +200,54 @@ void MultiFXChainElemtGUI::moveElement (int direction)
 }
 
 //==============================================================================
-SoloButton::SoloButton (MuteSoloItem* i) : IconButton ("solo", "solo"), item (i)
+MuteSoloFlagButton::MuteSoloFlagButton (const juce::String& icon, const juce::String& buttonName, MuteSoloItem* i) :
+    IconButton (icon, buttonName), item (i)
 {
     if (i != nullptr)
         i->addChangeListener (this);
-
-    changeListenerCallback (nullptr);
 }
 
-SoloButton::~SoloButton()
+MuteSoloFlagButton::~MuteSoloFlagButton()
 {
     if (auto* i = item.get())
         i->removeChangeListener (this);
 }
 
-void SoloButton::mouseUp (const juce::MouseEvent& e)
+void MuteSoloFlagButton::mouseUp (const juce::MouseEvent& e)
 {
     IconButton::mouseUp (e);
 
     if (auto* i = item.get(); i != nullptr && getLocalBounds().contains (e.getPosition()))
     {
         const juce::ScopedLock sl (findLockSource (this));
-        i->setSoloed (! i->isSoloed(), true);
+        flip (*i);
     }
 
     changeListenerCallback (nullptr);
 }
 
-void SoloButton::changeListenerCallback (juce::ChangeBroadcaster*)
+void MuteSoloFlagButton::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     if (auto* i = item.get())
-        setToggle (i->isSoloed());
+        setToggle (isLit (*i));
+
+    repaint();
 }
 
 //==============================================================================
-MuteButton::MuteButton (MuteSoloItem* i) : IconButton ("power", "mute"), item (i)
-{
-    if (i != nullptr)
-        i->addChangeListener (this);
+// The base cannot ask these while it is being built: each shows its flag
+// once constructed.
+SoloButton::SoloButton (MuteSoloItem* i) : MuteSoloFlagButton ("solo", "solo", i) { changeListenerCallback (nullptr); }
 
-    changeListenerCallback (nullptr);
-}
+bool SoloButton::isLit (const MuteSoloItem& i) const { return i.isSoloed(); }
 
-MuteButton::~MuteButton()
-{
-    if (auto* i = item.get())
-        i->removeChangeListener (this);
-}
+void SoloButton::flip (MuteSoloItem& i) { i.setSoloed (! i.isSoloed(), true); }
 
-void MuteButton::mouseUp (const juce::MouseEvent& e)
-{
-    IconButton::mouseUp (e);
+MuteButton::MuteButton (MuteSoloItem* i) : MuteSoloFlagButton ("power", "mute", i) { changeListenerCallback (nullptr); }
 
-    if (auto* i = item.get(); i != nullptr && getLocalBounds().contains (e.getPosition()))
-    {
-        const juce::ScopedLock sl (findLockSource (this));
-        i->setMuted (! i->isMuted(), true);
-    }
+bool MuteButton::isLit (const MuteSoloItem& i) const { return ! i.isMuted(); }
 
-    changeListenerCallback (nullptr);
-}
+void MuteButton::flip (MuteSoloItem& i) { i.setMuted (! i.isMuted(), true); }
 
 void MuteButton::paintOverChildren (juce::Graphics& g)
 {
@@ -267,12 +255,4 @@ void MuteButton::paintOverChildren (juce::Graphics& g)
 
     if (auto* i = item.get(); i != nullptr && i->isMuted() && i->isSoloed())
         g.fillAll (Palette::accentColour.withAlpha (0.5f));
-}
-
-void MuteButton::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    if (auto* i = item.get())
-        setToggle (! i->isMuted());
-
-    repaint();
 }

@@ -97,36 +97,46 @@ private:
     std::unique_ptr<juce::Component> elementComponent;
 };
 
-/** Solo: lit while the item is soloed; a click flips solo under the
-    process lock. */
-class SoloButton : public IconButton,
-                   public juce::ChangeListener
+/** A button that shows and flips one of an item's mute/solo flags: lit as
+    the flag says, a click flips it under the process lock. */
+class MuteSoloFlagButton : public IconButton,
+                           public juce::ChangeListener
 {
 public:
-    explicit SoloButton (MuteSoloItem* item);
-    ~SoloButton() override;
+    MuteSoloFlagButton (const juce::String& icon, const juce::String& buttonName, MuteSoloItem* item);
+    ~MuteSoloFlagButton() override;
 
     void mouseUp (const juce::MouseEvent& e) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-private:
+protected:
+    virtual bool isLit (const MuteSoloItem& item) const = 0;
+    virtual void flip (MuteSoloItem& item) = 0;
+
     juce::WeakReference<MuteSoloItem> item;
 };
 
-/** Mute, shown as power: lit while the item plays (is not muted); a click
-    flips mute under the process lock. Muted and soloed at once, it is
-    veiled in the accent colour. */
-class MuteButton : public IconButton,
-                   public juce::ChangeListener
+/** Solo: lit while the item is soloed. */
+class SoloButton : public MuteSoloFlagButton
+{
+public:
+    explicit SoloButton (MuteSoloItem* item);
+
+private:
+    bool isLit (const MuteSoloItem& i) const override;
+    void flip (MuteSoloItem& i) override;
+};
+
+/** Mute, shown as power: lit while the item plays (is not muted). Muted
+    and soloed at once, it is veiled in the accent colour. */
+class MuteButton : public MuteSoloFlagButton
 {
 public:
     explicit MuteButton (MuteSoloItem* item);
-    ~MuteButton() override;
 
-    void mouseUp (const juce::MouseEvent& e) override;
     void paintOverChildren (juce::Graphics& g) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
 private:
-    juce::WeakReference<MuteSoloItem> item;
+    bool isLit (const MuteSoloItem& i) const override;
+    void flip (MuteSoloItem& i) override;
 };

@@ -14,15 +14,10 @@
 #include "params/ModulationMenu.h"
 #include "params/ParameterOptionMenu.h"
 #include "params/SimpleParameter.h"
+#include "product/MenuShower.h"
 
 namespace
 {
-ParameterSlider::MenuShower& menuShower()
-{
-    static ParameterSlider::MenuShower shower;
-    return shower;
-}
-
 juce::String quoted (const juce::String& name) { return "change \"" + name + "\""; }
 } // namespace
 
@@ -618,7 +613,6 @@ void ParameterSlider::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
 }
 
 //==============================================================================
-void ParameterSlider::setMenuShower (MenuShower shower) { menuShower() = std::move (shower); }
 
 void ParameterSlider::showParameterMenu()
 {
@@ -638,11 +632,7 @@ void ParameterSlider::showParameterMenu()
             slider->applyChosenMenuItem (chosenId);
     };
 
-    if (auto& shower = menuShower())
-        shower (std::move (menu), *this, std::move (onChosen));
-    else
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                            std::move (onChosen));
+    MenuShower::show (std::move (menu), this, std::move (onChosen));
 }
 
 void ParameterSlider::applyChosenMenuItem (int itemId)

@@ -33,8 +33,8 @@ class ZELKHistory;
     control) paints nothing but still takes gestures, and then drags choice
     parameters too.
 
-    Menus are shown through a replaceable function (setMenuShower), so that
-    nothing blocks and tests can pick an item. Message thread only. */
+    Menus are shown through MenuShower, so that nothing blocks and tests
+    can pick an item. Message thread only. */
 class ParameterSlider : public juce::Label,
                         public juce::Slider::Listener,
                         public juce::ChangeListener,
@@ -42,11 +42,6 @@ class ParameterSlider : public juce::Label,
                         public HelpCompSource
 {
 public:
-    /** Shows a menu for a control and hands the chosen item id (0: none) to
-        the callback, now or later. */
-    using MenuShower = std::function<void (juce::PopupMenu menu, juce::Component& control,
-                                           std::function<void (int chosenId)> onChosen)>;
-
     /** displayName: the control's own name text (empty: the parameter's
         name); alwaysShowValue: the value text is shown at all times and the
         icon never. */
@@ -79,7 +74,6 @@ public:
     void showParameterMenu();
 
     /** Replaces how menus are shown (empty: the framework's asynchronous menu). */
-    static void setMenuShower (MenuShower shower);
 
     /** The step in normalised units for one pixel of drag or one wheel notch. */
     static double getStepSize (const Parameter& parameter, const juce::ModifierKeys& modifiers, bool forWheel);

@@ -23,6 +23,16 @@ int FrameLayout::statusBarHeightFor (int contentWidth)
 
 namespace
 {
+/** The product's part as the kind the editor lays out; none otherwise. */
+template <class Part>
+std::unique_ptr<Part> ownedAs (std::unique_ptr<juce::Component> made)
+{
+    if (dynamic_cast<Part*> (made.get()) == nullptr)
+        return {};
+
+    return std::unique_ptr<Part> (static_cast<Part*> (made.release()));
+}
+
 juce::String toolbarTip (int key) { return Translate::getInstance()->translate ({}, key); }
 
 ZELKFrameGUI::SaveChooser& saveChooser()
@@ -244,16 +254,10 @@ ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) :
     setConstrainer (&constrainer);
 
     if (auto* product = frame.getProduct())
-    {
-        auto made = product->createStatusBar();
+        statusBar = ownedAs<StatusBar> (product->createStatusBar());
 
-        if (auto* bar = dynamic_cast<StatusBar*> (made.get()))
-        {
-            statusBar.reset (bar);
-            made.release();
-            addAndMakeVisible (*statusBar);
-        }
-    }
+    if (statusBar != nullptr)
+        addAndMakeVisible (*statusBar);
 
     corner.setAlpha (0.0f);
     addAndMakeVisible (corner);
@@ -332,14 +336,10 @@ void ZELKFrameGUI::frameChanged()
 
     if (toolbar == nullptr && product != nullptr)
     {
-        auto made = product->createToolbar();
+        toolbar = ownedAs<FrameToolbar> (product->createToolbar());
 
-        if (auto* bar = dynamic_cast<FrameToolbar*> (made.get()))
-        {
-            toolbar.reset (bar);
-            made.release();
+        if (toolbar != nullptr)
             addAndMakeVisible (*toolbar);
-        }
     }
 
     if (getParentComponent() != nullptr)

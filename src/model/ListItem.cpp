@@ -64,14 +64,18 @@ bool isAlreadyAt (const ListItem& item, List* current, List* target, int index)
 
     return position == index;
 }
+
+// Already there, or refused by the target: refused before the item leaves
+// its list, since taken out and then turned away it would belong to no list.
+bool movesNowhere (const ListItem& item, List* current, List* target, int index)
+{
+    return isAlreadyAt (item, current, target, index) || (target != nullptr && ! target->acceptsItem (item));
+}
 } // namespace
 
 void ListItem::moveTo (List* targetList, int index, bool undoable, ZELKHistory* history)
 {
-    // Refused before the item leaves its list: taken out and then turned
-    // away, it would belong to no list at all.
-    if (isAlreadyAt (*this, list.get(), targetList, index) ||
-        (targetList != nullptr && ! targetList->acceptsItem (*this)))
+    if (movesNowhere (*this, list.get(), targetList, index))
         return;
 
     auto* actionHistory = history != nullptr ? history : ownHistory.get();
@@ -93,7 +97,7 @@ void ListItem::moveDirectly (List* targetList, int index, bool undoable, ZELKHis
 {
     auto* current = list.get();
 
-    if (isAlreadyAt (*this, current, targetList, index) || (targetList != nullptr && ! targetList->acceptsItem (*this)))
+    if (movesNowhere (*this, current, targetList, index))
         return;
 
     if (targetList != current)

@@ -22,7 +22,7 @@ void show (juce::PopupMenu menu, juce::Component* target, std::function<void (in
     auto options = juce::PopupMenu::Options();
 
     if (target != nullptr)
-        options = options.withTargetComponent (target);
+        options = options.withTargetComponent (target).withMinimumWidth (target->getWidth());
 
     menu.showMenuAsync (options, std::move (chosen));
 }

@@ -12,7 +12,8 @@ namespace MenuShower
 using Shower = std::function<void (const juce::PopupMenu& menu, juce::Component* target,
                                    std::function<void (int chosenId)> chosen)>;
 
-/** Shows the menu at the target (at the mouse without one). */
+/** Shows the menu at the target, at least as wide as it (at the mouse
+    without one). */
 void show (juce::PopupMenu menu, juce::Component* target, std::function<void (int chosenId)> chosen);
 
 /** Replaces the framework's menus; an empty function restores them. */

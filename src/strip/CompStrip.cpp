@@ -5,7 +5,6 @@
 #include "model/XmlText.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -228,11 +227,7 @@ StripKernel::Settings CompStrip::readSettings() const
     return s;
 }
 
-void CompStrip::reserveOversampledFrames (uint32_t maxFrames)
-{
-    workBuffer.ensureCapacity (maxFrames);
-    sidechainBuffer.ensureCapacity (maxFrames);
-}
+void CompStrip::reserveOversampledFrames (uint32_t maxFrames) { sidechainBuffer.ensureCapacity (maxFrames); }
 
 void CompStrip::processPairs (PairBuffer& pairs, PairBuffer& state)
 {
@@ -242,18 +237,10 @@ void CompStrip::processPairs (PairBuffer& pairs, PairBuffer& state)
     if (! linked.load (std::memory_order_acquire) || state.getSize() < (uint32_t) StripState::numPairs)
         return;
 
-    const auto n = pairs.getSize();
-    workBuffer.setSize (n);
-
-    if (n > 0)
-        std::memcpy (static_cast<void*> (workBuffer.getData()), pairs.getData(), sizeof (StereoPair) * n);
-
+    // The kernel works in place: the block's own frames are its work area.
     blockSettings = readSettings();
     bindBlockState (state);
-    StripKernel::process (workBuffer.getData(), n, sidechainBuffer, blockSettings, blockState);
-
-    if (n > 0)
-        std::memcpy (static_cast<void*> (pairs.getData()), workBuffer.getData(), sizeof (StereoPair) * n);
+    StripKernel::process (pairs.getData(), pairs.getSize(), sidechainBuffer, blockSettings, blockState);
 }
 
 void CompStrip::bindBlockState (PairBuffer& state)

@@ -153,7 +153,7 @@ private:
     BiquadFrequencyParameter& frequencyOf (int band) noexcept { return bands[band].coefficients.frequencyParameter; }
     BiquadGainParameter& gainOf (int band) noexcept { return bands[band].coefficients.gainParameter; }
 
-    PairBuffer workBuffer, sidechainBuffer;
+    PairBuffer sidechainBuffer;
     // What one block's stages read; set at the start of processPairs.
     StripKernel::Settings blockSettings;
     StripKernel::State blockState;

@@ -327,15 +327,7 @@ public:
 TEST (Gallery, RendersEveryPieceOfTheLook)
 {
     PellinLook::makeDefault();
-
-    for (auto* name : { "default", "dark" })
-    {
-        auto folder = MultiFxProduct::getSkinsFolder().getChildFile (name);
-        folder.createDirectory();
-        TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 40, 20);
-        TestSkins::writeDescription (folder, "<skin name=\"" + juce::String (name) +
-                                                 "\" bounds=\"0 0 400 200\"><comps/></skin>");
-    }
+    const TestSkins::TwoSkins skins;
 
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto& product = dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (*processor).getProduct());
@@ -353,5 +345,4 @@ TEST (Gallery, RendersEveryPieceOfTheLook)
     }
 
     EXPECT_GT (file.getSize(), 10000);
-    MultiFxProduct::getSkinsFolder().deleteRecursively();
 }

@@ -4,6 +4,7 @@
 #include "look/CompPopup.h"
 #include "params/OnOffParameter.h"
 #include "params/SimpleParameter.h"
+#include "product/MenuShower.h"
 #include "support/EditorHost.h"
 #include "support/MouseGestures.h"
 #include "support/TestModulation.h"
@@ -29,8 +30,8 @@ struct MenuSpy
 {
     MenuSpy()
     {
-        ParameterSlider::setMenuShower (
-            [this] (juce::PopupMenu menu, juce::Component&, std::function<void (int)> onChosen)
+        MenuShower::replace (
+            [this] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> onChosen)
             {
                 ++shown;
                 lastItems.clear();
@@ -42,7 +43,7 @@ struct MenuSpy
             });
     }
 
-    ~MenuSpy() { ParameterSlider::setMenuShower ({}); }
+    ~MenuSpy() { MenuShower::replace ({}); }
 
     void choose (int id)
     {

@@ -9,25 +9,6 @@
 
 namespace
 {
-/** Two skins, "default" and "dark", in the test run's product data folder;
-    removed again at the end of the test. */
-struct TwoSkins
-{
-    TwoSkins()
-    {
-        for (auto* name : { "default", "dark" })
-        {
-            auto folder = MultiFxProduct::getSkinsFolder().getChildFile (name);
-            folder.createDirectory();
-            TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 40, 20);
-            TestSkins::writeDescription (folder, "<skin name=\"" + juce::String (name) +
-                                                     "\" bounds=\"0 0 400 200\"><comps/></skin>");
-        }
-    }
-
-    ~TwoSkins() { MultiFxProduct::getSkinsFolder().deleteRecursively(); }
-};
-
 MultiFxProduct& productOf (juce::AudioProcessor& p)
 {
     return dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (p).getProduct());
@@ -41,7 +22,7 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
         EXPECT_EQ (productOf (*p).buildSkinChooser(), nullptr); // no skins: no chooser
     }
 
-    TwoSkins skins;
+    TestSkins::TwoSkins skins;
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
     auto& product = productOf (*p);
     ASSERT_NE (product.getSkin(), nullptr);
@@ -63,7 +44,7 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
 
 TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)
 {
-    TwoSkins skins;
+    TestSkins::TwoSkins skins;
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
     auto& product = productOf (*p);
 

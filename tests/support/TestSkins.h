@@ -40,4 +40,22 @@ inline bool waitForPictures (Skin& skin)
 }
 /** The product's skin as the skin model the frame made for it. */
 inline ZELKSkin& skinOf (const MultiFxProduct& product) { return dynamic_cast<ZELKSkin&> (*product.getSkin()); }
+/** Two skins, "default" and "dark", in the test run's product data folder;
+    removed again at the end of the test. */
+struct TwoSkins
+{
+    TwoSkins()
+    {
+        for (auto* name : { "default", "dark" })
+        {
+            auto folder = MultiFxProduct::getSkinsFolder().getChildFile (name);
+            folder.createDirectory();
+            TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 40, 20);
+            TestSkins::writeDescription (folder, "<skin name=\"" + juce::String (name) +
+                                                     "\" bounds=\"0 0 400 200\"><comps/></skin>");
+        }
+    }
+
+    ~TwoSkins() { MultiFxProduct::getSkinsFolder().deleteRecursively(); }
+};
 } // namespace TestSkins
