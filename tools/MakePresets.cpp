@@ -154,9 +154,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    // Keep the instances away from the user's own default state; the product
-    // data folder stays the installed one, so the skin path the presets
-    // carry is the installed default skin's.
+    // Keep the instances away from the user's own default state.
     const auto scratch = juce::File::createTempFile ("torvik-presets");
     scratch.createDirectory();
     ProductFolders::setOverrides ({}, scratch.getChildFile ("user"));
@@ -190,6 +188,26 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "could not write %s\n", file.getFullPathName().toRawUTF8());
             ++failures;
             continue;
+        }
+
+        // Factory presets are sound only: a preset without the editor's
+        // attributes leaves the user's skin, scale and readouts as they are.
+        if (auto written = juce::parseXML (file))
+        {
+            for (auto* attribute : { "skin", "uiscale", "showPopups" })
+                written->removeAttribute (attribute);
+
+            juce::XmlElement::TextFormat format;
+            format.customEncoding = "UTF-8";
+            format.dtd = {};
+            format.lineWrapLength = 60;
+
+            if (! written->writeTo (file, format))
+            {
+                std::fprintf (stderr, "could not rewrite %s\n", file.getFullPathName().toRawUTF8());
+                ++failures;
+                continue;
+            }
         }
 
         std::printf ("%s\n", file.getFullPathName().toRawUTF8());
