@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev
-    libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libglx-dev
+    libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libgl-dev libglx-dev
     libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
 )
 

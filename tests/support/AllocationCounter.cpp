@@ -7,12 +7,26 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVIK_COUNT_THROUGH_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVIK_COUNT_THROUGH_SANITIZER 1
+#endif
+#endif
+
+#if TORVIK_COUNT_THROUGH_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#if ! TORVIK_COUNT_THROUGH_SANITIZER
 // glibc's own entry points, which the replacements below call through.
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void* __libc_memalign (size_t, size_t);
 extern "C" void __libc_free (void*);
+#endif
 
 namespace
 {
@@ -27,6 +41,19 @@ inline void countHeapCall() noexcept
     if (armedDepth > 0)
         ++allocations;
 }
+
+#if TORVIK_COUNT_THROUGH_SANITIZER
+// The address sanitizer owns the allocator: it tells of every heap call
+// through its hooks instead of the replacements below.
+void mallocHook (const volatile void*, size_t) { countHeapCall(); }
+void freeHook (const volatile void* p)
+{
+    if (p != nullptr)
+        countHeapCall();
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (mallocHook, freeHook);
+#else
 
 // operator new goes through malloc and aligned_alloc below, which count.
 void* allocate (std::size_t size)
@@ -47,6 +74,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
 AllocationCounter::AllocationCounter() : start (allocations), writeStart (writes) { ++armedDepth; }
@@ -56,6 +84,7 @@ long AllocationCounter::getWriteCount() const { return writes - writeStart; }
 
 extern "C"
 {
+#if ! TORVIK_COUNT_THROUGH_SANITIZER
     void* malloc (size_t size)
     {
         countHeapCall();
@@ -105,6 +134,7 @@ extern "C"
         *result = p;
         return 0;
     }
+#endif
 
     ssize_t write (int fd, const void* data, size_t size)
     {
@@ -115,6 +145,7 @@ extern "C"
     }
 }
 
+#if ! TORVIK_COUNT_THROUGH_SANITIZER
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
@@ -152,3 +183,4 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
