@@ -194,7 +194,7 @@ void MultiFXChainElemtGUI::moveElement (int direction)
     if (index < 0 || target < 0 || target >= l->getNumItems())
         return;
 
-    const juce::ScopedLock sl (findLockSource (this));
+    const ScopedProcessLock sl (findLockSource (this));
     auto* history = beginTransaction ("move fx", this);
     e->moveTo (l, target, history != nullptr, history);
 }
@@ -219,7 +219,7 @@ void MuteSoloFlagButton::mouseUp (const juce::MouseEvent& e)
 
     if (auto* i = item.get(); i != nullptr && getLocalBounds().contains (e.getPosition()))
     {
-        const juce::ScopedLock sl (findLockSource (this));
+        const ScopedProcessLock sl (findLockSource (this));
         flip (*i);
     }
 

@@ -24,8 +24,13 @@ void HelpRenderer::requestHelpFor (juce::Component* component)
 
 void HelpRenderer::showHelp (HelpCompSource* source)
 {
-    if (source != nullptr)
-        setHelpComponent (source->createHelpComponent());
+    if (source == nullptr)
+        return;
+
+    if (auto* shown = getShownHelp(); shown != nullptr && source->isExplainedBy (*shown))
+        return;
+
+    setHelpComponent (source->createHelpComponent());
 }
 
 void HelpRenderer::showTooltip (juce::Component* component)

@@ -22,7 +22,9 @@ public:
     /** Replaces the pending request with a component's tooltip; null cancels. */
     void requestHelpFor (juce::Component* component);
 
-    /** Shows the help component of the source now (nothing for null). */
+    /** Shows the help component of the source now (nothing for null). Help
+        that explains the same thing as the help shown keeps what is shown:
+        the control asking may be part of it (the status bar's readout). */
     virtual void showHelp (HelpCompSource* source);
     /** Shows the tooltip of the component now. */
     virtual void showTooltip (juce::Component* component);
@@ -38,6 +40,8 @@ public:
 protected:
     /** Puts a new help component where help is shown (default: drops it). */
     virtual void setHelpComponent (std::unique_ptr<juce::Component>) {}
+    /** The help component shown now, if any. */
+    virtual juce::Component* getShownHelp() const { return nullptr; }
 
 private:
     juce::WeakReference<HelpCompSource> pendingSource;

@@ -88,17 +88,21 @@ void MiniHistoryGUI::buttonClicked (juce::Button* button)
                     target->clear();
         };
 
-        if (auto& ask = confirmation())
-        {
-            ask (answer);
-            return;
-        }
-
-        juce::AlertWindow::showOkCancelBox (
-            juce::MessageBoxIconType::InfoIcon, "clear history",
-            "after this you can not undo or redo anything! procceed?", {}, {}, this,
-            juce::ModalCallbackFunction::create ([answer] (int r) { answer (r != 0); }));
+        askToClear (this, std::move (answer));
     }
+}
+
+void MiniHistoryGUI::askToClear (juce::Component* near, std::function<void (bool)> answer)
+{
+    if (auto& ask = confirmation())
+    {
+        ask (std::move (answer));
+        return;
+    }
+
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "clear history",
+                                        "after this you can not undo or redo anything! procceed?", {}, {}, near,
+                                        juce::ModalCallbackFunction::create ([answer] (int r) { answer (r != 0); }));
 }
 
 juce::PopupMenu MiniHistoryGUI::buildContextMenu() const

@@ -47,6 +47,10 @@ public:
         tests replace the box. */
     using Confirmation = std::function<void (std::function<void (bool)>)>;
     static void setConfirmation (Confirmation confirmation);
+    /** Asks whether to clear the history (the box, or the replacement tests
+        set) next to the component and calls back with the answer. Every
+        path that clears the history on the user's behalf asks here. */
+    static void askToClear (juce::Component* near, std::function<void (bool)> answer);
 
 private:
     void refresh();

@@ -244,7 +244,7 @@ void ParameterSlider::recordChangeAll (bool firstToLast)
 
 void ParameterSlider::setValueLocked (Parameter& parameter, double value)
 {
-    const juce::ScopedLock sl (findLockSource (this));
+    const ScopedProcessLock sl (findLockSource (this));
     parameter.setValue (value, nullptr, {}, true);
 }
 
@@ -312,6 +312,12 @@ void ParameterSlider::timerCallback()
 std::unique_ptr<juce::Component> ParameterSlider::createHelpComponent()
 {
     return std::make_unique<ParameterAnalyzer> (mainParameter.get());
+}
+
+bool ParameterSlider::isExplainedBy (const juce::Component& shownHelp) const
+{
+    auto* analyzer = dynamic_cast<const ParameterAnalyzer*> (&shownHelp);
+    return analyzer != nullptr && mainParameter.get() != nullptr && analyzer->getParameter() == mainParameter.get();
 }
 
 //==============================================================================
@@ -467,7 +473,7 @@ void ParameterSlider::mouseDrag (const juce::MouseEvent& e)
             continue;
 
         const auto step = getStepSize (*p, e.mods, false);
-        const juce::ScopedLock sl (findLockSource (this));
+        const ScopedProcessLock sl (findLockSource (this));
         p->dragBy (-dy, step);
     }
 }
@@ -495,7 +501,7 @@ void ParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (auto* p = parameters.getReference (i).get())
         {
             {
-                const juce::ScopedLock sl (findLockSource (this));
+                const ScopedProcessLock sl (findLockSource (this));
                 p->dragBy (direction, getStepSize (*p, e.mods, true));
             }
 
@@ -520,8 +526,11 @@ void ParameterSlider::mouseUp (const juce::MouseEvent& e)
     CompPopup::hideInstanceAfter (1000);
 
     const auto dy = e.getDistanceFromDragStartY();
+    const auto moved = e.mouseWasDraggedSinceMouseDown() || dy != 0;
 
-    if (e.mods.isCommandDown())
+    // Ctrl is the fine modifier of a drag as well as the command key here:
+    // only a command-click that stayed put is the reset.
+    if (e.mods.isCommandDown() && ! moved)
     {
         beginChangeAll();
         setValueLocked (*main, main->getDefault());
@@ -689,7 +698,7 @@ void ParameterSlider::setNormalisedAsOneEdit (double normalised, const juce::Str
     {
         if (auto* p = parameters.getReference (i).get())
         {
-            const juce::ScopedLock sl (findLockSource (this));
+            const ScopedProcessLock sl (findLockSource (this));
             p->setNormalisedValue (nullptr, true, juce::jlimit (0.0, 1.0, normalised));
         }
     }

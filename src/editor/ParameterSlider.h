@@ -106,6 +106,8 @@ public:
 
     /** A ParameterAnalyzer for the main parameter. */
     std::unique_ptr<juce::Component> createHelpComponent() override;
+    /** A readout of the same main parameter explains this control. */
+    bool isExplainedBy (const juce::Component& shownHelp) const override;
 
     /** Hook at the end of painting, before the highlights; does nothing here. */
     virtual void paintExtras (juce::Graphics&) {}

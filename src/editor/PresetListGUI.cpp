@@ -1,4 +1,5 @@
 #include "editor/PresetListGUI.h"
+#include "model/LockOrder.h"
 
 #include "look/Palette.h"
 #include "look/PellinLook.h"
@@ -96,8 +97,8 @@ void PresetListGUI::changeListenerCallback (juce::ChangeBroadcaster*) { refresh(
 void PresetListGUI::locked (const std::function<void()>& work)
 {
     // The state lock first, then the editor's lock: the order undo takes.
-    const juce::ScopedLock state (stateLock != nullptr ? *stateLock : getFallbackLock());
-    const juce::ScopedLock process (findLockSource (this));
+    const ScopedStateLock state (stateLock != nullptr ? *stateLock : getFallbackLock());
+    const ScopedProcessLock process (findLockSource (this));
     work();
 }
 
@@ -119,9 +120,22 @@ void PresetListGUI::buttonClicked (juce::Button* button)
     }
     else if (button == &chooser)
     {
-        auto* history = beginTransaction ("change preset", this);
-        // The list shows its menu without blocking and loads the choice.
-        l->showPresetMenu (history);
+        // The list shows its menu without blocking and hands the chosen
+        // preset back unloaded: it loads here, under both locks in their
+        // order, as one step.
+        juce::Component::SafePointer<PresetListGUI> self (this);
+        l->showPresetMenu (nullptr,
+                           [self] (PresetListBase::MenuChoice choice)
+                           {
+                               auto* gui = self.getComponent();
+                               auto* target = gui != nullptr ? gui->list.get() : nullptr;
+
+                               if (target == nullptr || choice.unloaded == nullptr)
+                                   return;
+
+                               auto* history = beginTransaction ("change preset", gui);
+                               gui->locked ([&] { target->loadPreset (std::move (choice.unloaded), history); });
+                           });
     }
     else if (button == &load)
     {

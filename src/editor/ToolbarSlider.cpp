@@ -47,7 +47,7 @@ int ToolbarSlider::connectSources (const juce::Array<ModulationSource*>& sources
     int connected = 0;
 
     {
-        const juce::ScopedLock sl (findLockSource (this));
+        const ScopedProcessLock sl (findLockSource (this));
 
         for (auto* s : sources)
             if (p->addModulation (s, 0, history))

@@ -19,6 +19,9 @@ public:
     /** Fills the information of a table entry; false for other ids. */
     static bool describe (juce::CommandID commandID, juce::ApplicationCommandInfo& result);
 
+    /** Whether the id is one of those this target answers. */
+    bool answers (juce::CommandID commandID) const { return ids.contains (commandID); }
+
 private:
     const juce::Array<juce::CommandID> ids;
 };

@@ -1,4 +1,5 @@
 #include "frame/MultiFxFrame.h"
+#include "model/LockOrder.h"
 
 #include "chain/MultiOverSampler.h"
 #include "model/Translate.h"
@@ -8,6 +9,8 @@ MultiFxFrame::MultiFxFrame() = default;
 
 MultiFxFrame::~MultiFxFrame()
 {
+    // Released when the last base goes (see MessageThreadHold).
+    holdMessageThread();
     masterReference.clear();
     bypassDelay.setLength (0);
     productRef = nullptr;
@@ -15,7 +18,7 @@ MultiFxFrame::~MultiFxFrame()
 
 void MultiFxFrame::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const juce::ScopedLock sl (getProcessLock());
+    const ScopedProcessLock sl (getProcessLock());
 
     if (auto* p = getProduct())
         p->prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -36,7 +39,7 @@ void MultiFxFrame::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         if (! compensating)
             return;
 
-        const juce::ScopedLock sl (getProcessLock());
+        const ScopedProcessLock sl (getProcessLock());
         bypassDelay.process (buffer);
         return;
     }
@@ -53,7 +56,7 @@ void MultiFxFrame::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         return;
     }
 
-    const juce::ScopedLock sl (getProcessLock());
+    const ScopedProcessLock sl (getProcessLock());
 
     if (compensating)
         bypassDelay.prime (buffer);
@@ -68,7 +71,7 @@ void MultiFxFrame::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void MultiFxFrame::setNonRealtime (bool isNonRealtime) noexcept
 {
-    const juce::ScopedLock sl (getProcessLock());
+    const ScopedProcessLock sl (getProcessLock());
 
     if (auto* p = getProduct())
         p->setNonRealtime (isNonRealtime);

@@ -8,6 +8,9 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // Hosts may build an instance on a thread of their own while the
+    // plug-in's message thread runs: nothing of it may run half built.
+    const ScopedMessageThreadHold hold;
     auto frame = std::make_unique<MultiFxFrame>();
     new MultiFxProduct (*frame, std::make_unique<CompStrip::Factory>()); // registers with, and is owned by, the frame
     return frame.release();

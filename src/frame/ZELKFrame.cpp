@@ -1,4 +1,5 @@
 #include "frame/ZELKFrame.h"
+#include "model/LockOrder.h"
 
 #include "frame/ZELKFrameGUI.h"
 #include "model/XmlText.h"
@@ -35,6 +36,8 @@ ZELKFrame::ZELKFrame()
 
 ZELKFrame::~ZELKFrame()
 {
+    // Frames made some other way than MultiFxFrame are covered here.
+    holdMessageThread();
     detachProducts();
     deferredNotifier.stopTimer();
 
@@ -111,7 +114,7 @@ void ZELKFrame::flushDeferredNotifications()
 
     if (historyClearPending.exchange (false))
     {
-        const juce::ScopedLock sl (stateLock);
+        const ScopedStateLock sl (stateLock);
         history.clear();
     }
 }
@@ -137,7 +140,7 @@ bool ZELKFrame::resetToInitialState()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
 {
-    const juce::ScopedLock sl (stateLock);
+    const ScopedStateLock sl (stateLock);
     auto root = std::make_unique<juce::XmlElement> (getName());
 
     if (auto mappings = getKeyMappings()->createXml (true))
@@ -163,7 +166,7 @@ std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
 
 void ZELKFrame::setStateFromXml (const juce::XmlElement& xml)
 {
-    const juce::ScopedLock stateSl (stateLock);
+    const ScopedStateLock stateSl (stateLock);
     setEditorSize (xml.getIntAttribute ("guiw", getEditorWidth()), xml.getIntAttribute ("guih", getEditorHeight()));
 
     if (xml.hasAttribute ("bypassed"))

@@ -2,6 +2,7 @@
 
 #include "frame/AudioProcessorLight.h"
 #include "frame/HostBypassParameter.h"
+#include "frame/MessageThreadHold.h"
 #include "layout/LayoutStore.h"
 #include "model/IdObject.h"
 #include "model/PropertySource.h"
@@ -31,6 +32,14 @@ class Product;
     so does every change of the bypass ring. Lock order everywhere: this
     lock first, then the element's oversampler locks.
 
+    Building and teardown
+    ---------------------
+    Hosts may build and destroy an instance on any thread but the audio
+    thread. Destruction holds the message thread (MessageThreadHold) from
+    the first line of the most derived destructor to the end, so none of
+    the instance's timers or change messages runs while it goes; building
+    through createPluginFilter holds it too.
+
     The state document
     ------------------
     Root: tag = the product's name; attributes "instanceid", "guiw", "guih",
@@ -42,7 +51,8 @@ class Product;
     benefit only and never read back: restoring reads the root attributes,
     the key mappings and the preset list, with processing suspended, and
     ends with the history cleared, so a restore cannot be undone. */
-class ZELKFrame : public AudioProcessorLight,
+class ZELKFrame : public virtual MessageThreadHold,
+                  public AudioProcessorLight,
                   public virtual juce::ChangeBroadcaster,
                   public juce::ChangeListener,
                   public juce::ApplicationCommandManager,

@@ -12,6 +12,10 @@
 #include "model/ZELKHistory.h"
 #include "params/Parameter.h"
 #include "product/MultiFxProduct.h"
+#include "skins/Skin.h"
+#include "skins/SkinGUI.h"
+
+#include <cmath>
 
 int FrameLayout::statusBarHeightFor (int contentWidth)
 {
@@ -31,6 +35,21 @@ std::unique_ptr<Part> ownedAs (std::unique_ptr<juce::Component> made)
         return {};
 
     return std::unique_ptr<Part> (static_cast<Part*> (made.release()));
+}
+
+/** Inside a host the editor answers only its own keys: undo and redo. The
+    file and application commands would take the host's own shortcuts
+    (saving the project, quitting), so they exist only in the standalone
+    program. */
+juce::Array<juce::CommandID> commandsFor (const juce::AudioProcessor& processor)
+{
+    using Ids = ZELKFrameGUI::CommandIds;
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        return { Ids::save, Ids::saveAs, Ids::open,        Ids::newState,        Ids::undo,
+                 Ids::redo, Ids::quit,   Ids::preferences, Ids::toggleFullScreen };
+
+    return { Ids::undo, Ids::redo };
 }
 
 juce::String toolbarTip (int key) { return Translate::getInstance()->translate ({}, key); }
@@ -128,7 +147,7 @@ void FrameToolbar::buttonClicked (juce::Button* button)
 
     if (button == &power)
     {
-        const juce::ScopedLock sl (findLockSource (&power));
+        const ScopedProcessLock sl (findLockSource (&power));
         power.setToggle (! power.getToggleState());
         f->setBypassed (! power.getToggleState());
     }
@@ -214,6 +233,8 @@ void MultiFxToolbar::resized()
 //==============================================================================
 StatusBar::StatusBar() { setInterceptsMouseClicks (false, true); }
 
+StatusBar::~StatusBar() { cancelPendingUpdate(); }
+
 void StatusBar::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::baseColour);
@@ -229,6 +250,13 @@ void StatusBar::resized()
 
 void StatusBar::show (std::unique_ptr<juce::Component> helpComponent)
 {
+    if (shown != nullptr)
+    {
+        removeChildComponent (shown.get());
+        retired.push_back (std::move (shown));
+        triggerAsyncUpdate();
+    }
+
     shown = std::move (helpComponent);
 
     if (shown != nullptr)
@@ -238,18 +266,17 @@ void StatusBar::show (std::unique_ptr<juce::Component> helpComponent)
     }
 }
 
+void StatusBar::handleAsyncUpdate() { retired.clear(); }
+
 //==============================================================================
 ZELKFrameGUI::ZELKFrameGUI (ZELKFrame& f) :
-    juce::AudioProcessorEditor (f),
-    ZELKCommandTarget ({ save, saveAs, open, newState, undo, redo, quit, preferences, toggleFullScreen }),
-    frame (f),
-    slots (*this, &f)
+    juce::AudioProcessorEditor (f), ZELKCommandTarget (commandsFor (f)), frame (f), slots (*this, &f)
 {
     PellinLook::makeDefault();
     setOpaque (true);
 
     constrainer.setMinimumSize (FrameLayout::minimumWidth, FrameLayout::minimumHeight);
-    constrainer.setMaximumSize (16384, 16384);
+    constrainer.setMaximumSize (Skin::largestEditorSide, Skin::largestEditorSide);
     setResizable (true, false);
     setConstrainer (&constrainer);
 
@@ -365,6 +392,17 @@ void ZELKFrameGUI::sizeFromContent()
     if (content == nullptr)
         return;
 
+    // A scale restored from a bigger screen, or set before the editor knew
+    // its screen, is brought within this one; the view then resizes and
+    // this runs again.
+    if (auto* skin = getShownSkin(); skin != nullptr && skin->getScale() > getMaximumScale() + 1.0e-9)
+    {
+        skin->setScale (getMaximumScale(), true);
+        return;
+    }
+
+    updateSizeLimits();
+
     const int w = content->getWidth();
     const int h = content->getHeight();
     setSize (w, getStatusBarHeightFor (w) + h + getToolbarHeightFor (w));
@@ -392,6 +430,32 @@ void ZELKFrameGUI::sizeFromContent()
 
 void ZELKFrameGUI::resized()
 {
+    // A size given from outside (the host, the corner) becomes the scale
+    // that fits it; the view then takes its size and the editor follows
+    // (sizeFromContent), laid out below at that size.
+    if (auto* skin = getShownSkin(); skin != nullptr && ! frame.isFullScreen())
+    {
+        const auto exact = sizeForScale (skin->getScale());
+
+        if (exact != juce::Point<int> (getWidth(), getHeight()))
+        {
+            const auto scale = scaleForSize (getWidth(), getHeight());
+
+            if (scale != skin->getScale())
+                skin->setScale (scale, true);
+
+            // The editor takes the size of that scale (a host that asked
+            // through the constrainer gave it already) and is laid out
+            // there.
+            if (const auto fitted = sizeForScale (skin->getScale());
+                fitted != juce::Point<int> (getWidth(), getHeight()))
+            {
+                setSize (fitted.x, fitted.y);
+                return;
+            }
+        }
+    }
+
     const int w = getWidth(), h = getHeight();
     int top = 0;
 
@@ -460,6 +524,128 @@ void ZELKFrameGUI::componentMovedOrResized (juce::Component& c, bool, bool wasRe
 }
 
 //==============================================================================
+SkinGUI* ZELKFrameGUI::getSkinView() const { return dynamic_cast<SkinGUI*> (content.get()); }
+
+Skin* ZELKFrameGUI::getShownSkin() const
+{
+    auto* view = getSkinView();
+    auto* skin = view != nullptr ? view->getSkin() : nullptr;
+    return skin != nullptr && skin->getWidth() > 0 && skin->getHeight() > 0 ? skin : nullptr;
+}
+
+juce::Point<int> ZELKFrameGUI::sizeForScale (double scale) const
+{
+    auto* skin = getShownSkin();
+
+    if (skin == nullptr)
+        return { getWidth(), getHeight() };
+
+    // As the view sizes itself (SkinGUI), and the bars as the layout does.
+    const auto w = (int) std::trunc ((double) skin->getWidth() * scale);
+    const auto h = (int) std::trunc ((double) skin->getHeight() * scale);
+    return { w, h + getStatusBarHeightFor (w) + getToolbarHeightFor (w) };
+}
+
+double ZELKFrameGUI::getMaximumScale() const
+{
+    auto* skin = getShownSkin();
+
+    if (skin == nullptr)
+        return Skin::maximumScale;
+
+    // The screen the editor is on; before it is on one, the display the
+    // skin fits itself to.
+    const auto* display =
+        isShowing() ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()) : nullptr;
+    auto space = display != nullptr ? display->userArea : skin->getUsableArea();
+
+    // The bars take their rows from the space; at the smallest widths they
+    // take more, so the largest bars are allowed for.
+    const auto bars =
+        getStatusBarHeightFor (FrameLayout::minimumWidth) + getToolbarHeightFor (FrameLayout::minimumWidth);
+
+    if (! space.isEmpty())
+        space = space.withHeight (juce::jmax (1, space.getHeight() - bars));
+
+    // No side of the editor beyond what can be drawn, bars included.
+    const auto side = Skin::getLargestDrawableSide();
+    const auto drawable = juce::Rectangle<int> (side, juce::jmax (1, side - bars));
+    space = space.isEmpty() ? drawable : space.getIntersection (drawable);
+    return skin->getMaximumScale (space);
+}
+
+double ZELKFrameGUI::scaleForSize (int width, int height, bool byWidth, bool byHeight) const
+{
+    auto* skin = getShownSkin();
+
+    if (skin == nullptr)
+        return 1.0;
+
+    const auto dw = (double) skin->getWidth(), dh = (double) skin->getHeight();
+    const auto fromWidth = (double) width / dw;
+    const auto barsAt = [this] (int w) { return getStatusBarHeightFor (w) + getToolbarHeightFor (w); };
+    // The bars depend on the view's width: measured at the width the size
+    // itself proposes, then once more at the width the scale gives.
+    auto fromHeight = (double) (height - barsAt (width)) / dh;
+    auto scale = byWidth && byHeight ? juce::jmin (fromWidth, fromHeight) : (byWidth ? fromWidth : fromHeight);
+    fromHeight = (double) (height - barsAt ((int) std::trunc (dw * scale))) / dh;
+
+    if (! byWidth)
+        scale = fromHeight;
+    else if (byHeight)
+        scale = juce::jmin (fromWidth, fromHeight);
+
+    return juce::jlimit (Skin::minimumScale, getMaximumScale(), scale);
+}
+
+void ZELKFrameGUI::updateSizeLimits()
+{
+    if (getShownSkin() == nullptr)
+    {
+        constrainer.setFixedAspectRatio (0.0);
+        constrainer.setSizeLimits (FrameLayout::minimumWidth, FrameLayout::minimumHeight, Skin::largestEditorSide,
+                                   Skin::largestEditorSide);
+        return;
+    }
+
+    // For hosts that read the limits and the proportions rather than asking
+    // (checkBounds answers exactly).
+    const auto smallest = sizeForScale (Skin::minimumScale);
+    const auto largest = sizeForScale (getMaximumScale());
+    constrainer.setSizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+    constrainer.setFixedAspectRatio ((double) largest.x / (double) juce::jmax (1, largest.y));
+}
+
+void ZELKFrameGUI::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                             const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
+                                             bool right)
+{
+    if (editor.getShownSkin() == nullptr)
+    {
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+        return;
+    }
+
+    // Which sides decide: those being dragged, else those that changed.
+    auto byWidth = left || right, byHeight = top || bottom;
+
+    if (! byWidth && ! byHeight)
+    {
+        byWidth = bounds.getWidth() != previous.getWidth();
+        byHeight = bounds.getHeight() != previous.getHeight();
+
+        if (! byWidth && ! byHeight)
+            byWidth = byHeight = true;
+    }
+
+    const auto size =
+        editor.sizeForScale (editor.scaleForSize (bounds.getWidth(), bounds.getHeight(), byWidth, byHeight));
+    const auto x = left ? previous.getRight() - size.x : bounds.getX();
+    const auto y = top ? previous.getBottom() - size.y : bounds.getY();
+    bounds = { x, y, size.x, size.y };
+}
+
+//==============================================================================
 void ZELKFrameGUI::mouseEnter (const juce::MouseEvent& e)
 {
     auto* c = e.eventComponent;
@@ -487,6 +673,8 @@ void ZELKFrameGUI::setHelpComponent (std::unique_ptr<juce::Component> help)
         statusBar->show (std::move (help));
 }
 
+juce::Component* ZELKFrameGUI::getShownHelp() const { return statusBar != nullptr ? statusBar->getShown() : nullptr; }
+
 void ZELKFrameGUI::editShownValue()
 {
     if (auto* analyzer = dynamic_cast<ParameterAnalyzer*> (statusBar != nullptr ? statusBar->getShown() : nullptr))
@@ -510,6 +698,10 @@ void ZELKFrameGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
 {
     auto& history = frame.getHistory();
 
+    // A command this editor does not answer stays unknown (and inactive).
+    if (! answers (id))
+        return;
+
     if (id != undo && id != redo)
     {
         ZELKCommandTarget::getCommandInfo (id, result);
@@ -525,13 +717,13 @@ void ZELKFrameGUI::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
 
 bool ZELKFrameGUI::perform (const InvocationInfo& info)
 {
-    switch (info.commandID)
+    switch (answers (info.commandID) ? info.commandID : 0)
     {
         case save:
             saveProduct();
             return true;
         case newState:
-            frame.resetToInitialState();
+            resetAfterAsking (false);
             return true;
         case undo:
             // The history takes the state lock, then the process lock.
@@ -539,9 +731,7 @@ bool ZELKFrameGUI::perform (const InvocationInfo& info)
         case redo:
             return frame.getHistory().redoLocked();
         case quit:
-            frame.resetToInitialState();
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
+            resetAfterAsking (true);
             return true;
         case saveAs:
         case open:
@@ -559,6 +749,24 @@ bool ZELKFrameGUI::perform (const InvocationInfo& info)
         return next->perform (info);
 
     return false;
+}
+
+void ZELKFrameGUI::resetAfterAsking (bool thenQuit)
+{
+    // The reset clears the edit history: the user says so first.
+    juce::Component::SafePointer<ZELKFrameGUI> self (this);
+    MiniHistoryGUI::askToClear (this,
+                                [self, thenQuit] (bool ok)
+                                {
+                                    if (! ok || self == nullptr)
+                                        return;
+
+                                    self->frame.resetToInitialState();
+
+                                    if (thenQuit)
+                                        if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                            app->systemRequestedQuit();
+                                });
 }
 
 //==============================================================================

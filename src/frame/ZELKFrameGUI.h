@@ -15,6 +15,8 @@
 
 class MultiFxProduct;
 class Product;
+class Skin;
+class SkinGUI;
 class ZELKFrame;
 
 /** Sizes shared by the editor's frame pieces. */
@@ -93,18 +95,26 @@ private:
 };
 
 /** The bottom line that shows one help component at a time. */
-class StatusBar : public juce::Component
+class StatusBar : public juce::Component,
+                  private juce::AsyncUpdater
 {
 public:
     StatusBar();
+    ~StatusBar() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    /** Replaces whatever is shown. */
+    /** Replaces whatever is shown. The help shown before is taken off the
+        bar at once but deleted only once the current message is over: a
+        control inside it (the readout) may be the one whose press asked
+        for the new help, and it is still inside that call. */
     void show (std::unique_ptr<juce::Component> helpComponent);
     juce::Component* getShown() const noexcept { return shown.get(); }
 
 private:
+    void handleAsyncUpdate() override;
+
     std::unique_ptr<juce::Component> shown;
+    std::vector<std::unique_ptr<juce::Component>> retired;
 };
 
 /** The editor hosts open: the toolbar, the product's content in the layout
@@ -127,8 +137,9 @@ public:
     explicit ZELKFrameGUI (ZELKFrame& frame);
     ~ZELKFrameGUI() override;
 
-    /** Command ids the editor answers: save, save as, open, new, undo, redo,
-        quit, preferences, full screen. */
+    /** Command ids the editor answers: in the standalone program save, save
+        as, open, new, undo, redo, quit, preferences and full screen; inside
+        a host undo and redo only, so every other key goes back to the host. */
     enum CommandIds
     {
         save = 5,
@@ -185,21 +196,55 @@ public:
     /** The editor and its children are drawn through OpenGL where it works. */
     const OpenGLDrawing& getOpenGLDrawing() const { return openGL; }
 
+    //==========================================================================
+    // A skinned editor is always its skin's design size times the skin's
+    // scale, with the toolbar above and the status bar below. Every resize
+    // (the host's, the corner's) is turned into the scale that fits it.
+
+    /** The skin view shown as content, or null. */
+    SkinGUI* getSkinView() const;
+    /** The editor's size at a skin scale (the skin view's size plus bars). */
+    juce::Point<int> sizeForScale (double scale) const;
+    /** The scale whose editor fits a proposed size, within the skin's
+        bounds and the screen the editor is on. With `byWidth` or
+        `byHeight` only that side decides. */
+    double scaleForSize (int width, int height, bool byWidth = true, bool byHeight = true) const;
+    /** The largest scale for the screen the editor is on. */
+    double getMaximumScale() const;
+
 protected:
     /** Puts the help into the status bar, replacing what it showed. */
     void setHelpComponent (std::unique_ptr<juce::Component> help) override;
+    juce::Component* getShownHelp() const override;
 
 private:
     void frameChanged();
     void sizeFromContent();
+    /** The "new" and "quit" commands: reset (and quit) once the user agrees
+        to lose the edit history. */
+    void resetAfterAsking (bool thenQuit);
     void saveProduct();
+
+    /** Turns any proposed size into the nearest size the editor can take:
+        for a skinned editor, the size of the scale that fits it. */
+    struct Constrainer : juce::ComponentBoundsConstrainer
+    {
+        explicit Constrainer (ZELKFrameGUI& e) : editor (e) {}
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right) override;
+        ZELKFrameGUI& editor;
+    };
+
+    /** Tells the host the sizes the editor can take. */
+    void updateSizeLimits();
+    Skin* getShownSkin() const;
 
     ZELKFrame& frame;
     LayoutSlotProvider slots;
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<FrameToolbar> toolbar;
     std::unique_ptr<StatusBar> statusBar;
-    juce::ComponentBoundsConstrainer constrainer;
+    Constrainer constrainer { *this };
     juce::ResizableCornerComponent corner { this, &constrainer };
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::Component::SafePointer<juce::DocumentWindow> menuWindow;

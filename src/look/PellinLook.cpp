@@ -4,6 +4,9 @@
 
 namespace
 {
+struct SharedLook;
+SharedLook*& sharedLook();
+
 void raised (juce::Graphics& g, juce::Rectangle<float> area)
 {
     ::drawBevel (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), PellinLook::bevelDepth,
@@ -16,9 +19,17 @@ void sunken (juce::Graphics& g, juce::Rectangle<float> area)
                  PellinLook::cornerSize, Palette::baseColour);
 }
 
-/** Keeps the shared look alive until the framework shuts down. */
+/** Keeps the shared look alive until the framework shuts down. A plug-in's
+    framework shuts down with its last instance and starts again with the
+    next one, so the holder forgets the look as it goes. */
 struct SharedLook : public juce::DeletedAtShutdown
 {
+    ~SharedLook() override
+    {
+        if (sharedLook() == this)
+            sharedLook() = nullptr;
+    }
+
     PellinLook::Ptr look { new PellinLook() };
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LockOrder.h"
+
 #include <juce_core/juce_core.h>
 
 /** Supplies the lock under which the objects it stands for may be changed.

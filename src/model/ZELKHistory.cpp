@@ -1,4 +1,5 @@
 #include "model/ZELKHistory.h"
+#include "model/LockOrder.h"
 
 namespace
 {
@@ -29,16 +30,14 @@ void ZELKHistory::clear()
 
 bool ZELKHistory::undoLocked()
 {
-    juce::CriticalSection none;
-    const juce::ScopedLock first (stateLock != nullptr ? *stateLock : none);
-    const juce::ScopedLock second (lockRef);
+    const ScopedStateLock first (stateLock);
+    const ScopedProcessLock second (lockRef);
     return undo();
 }
 
 bool ZELKHistory::redoLocked()
 {
-    juce::CriticalSection none;
-    const juce::ScopedLock first (stateLock != nullptr ? *stateLock : none);
-    const juce::ScopedLock second (lockRef);
+    const ScopedStateLock first (stateLock);
+    const ScopedProcessLock second (lockRef);
     return redo();
 }

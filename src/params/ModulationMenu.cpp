@@ -1,4 +1,5 @@
 #include "params/ModulationMenu.h"
+#include "model/LockOrder.h"
 
 #include "model/Finders.h"
 #include "model/ZELKHistory.h"
@@ -51,7 +52,7 @@ ModulationMenu::Outcome connect (ModulationTarget& target, ModulationSource* sou
 
     if (source != nullptr)
     {
-        const juce::ScopedLock sl (processLock);
+        const ScopedProcessLock sl (processLock);
         connected = target.addModulation (source, 0, history);
     }
 
@@ -145,7 +146,7 @@ ModulationMenu::Outcome ModulationMenu::handleChosenId (ModulationTarget& target
         if (history != nullptr)
             history->beginNewTransaction ("remove modulation");
 
-        const juce::ScopedLock sl (processLock);
+        const ScopedProcessLock sl (processLock);
 
         // Without a history there is no trash to wait in: the connection goes.
         if (history != nullptr)

@@ -102,8 +102,36 @@ void Parameter::storeValue (double v, juce::UndoManager* undoManager, const juce
     else
         sendChangeMessage();
 
-    for (int i = 0; i < listeners.size(); ++i)
-        listeners.getUnchecked (i)->parameterChanged (this);
+    for (auto& slot : listeners)
+        if (auto* l = slot.load (std::memory_order_acquire))
+            l->parameterChanged (this);
+}
+
+void Parameter::addListener (Listener* l)
+{
+    if (l == nullptr)
+        return;
+
+    for (auto& slot : listeners)
+    {
+        Listener* empty = nullptr;
+
+        if (slot.compare_exchange_strong (empty, l, std::memory_order_acq_rel))
+            return;
+    }
+
+    // More listeners than any part of the system registers: a fault in the
+    // caller, not something a user can cause.
+    jassertfalse;
+}
+
+void Parameter::removeListener (Listener* l)
+{
+    for (auto& slot : listeners)
+    {
+        auto* expected = l;
+        slot.compare_exchange_strong (expected, nullptr, std::memory_order_acq_rel);
+    }
 }
 
 void Parameter::applyValue (double v)

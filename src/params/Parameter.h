@@ -10,6 +10,7 @@
 #include "params/ParameterTextConverter.h"
 #include "params/ParameterTextReader.h"
 
+#include <array>
 #include <atomic>
 
 class ZELKHistory;
@@ -159,8 +160,16 @@ public:
         Message thread. */
     void flushPendingChange();
 
-    void addListener (Listener* l) { listeners.add (l); }
-    void removeListener (Listener* l) { listeners.removeAllInstancesOf (l); }
+    /** Synchronous listeners, called on the thread that changes the value
+        (the audio thread for host automation). The list is a fixed set of
+        slots, so the message thread may add and remove listeners while
+        another thread walks it without either seeing a torn list; a
+        listener removed that way may still hear the change under way, so
+        it must outlive it (views listen to change messages instead). Adding
+        the same listener twice calls it twice; removing takes every entry. */
+    void addListener (Listener* l);
+    void removeListener (Listener* l);
+    static constexpr int maxListeners = 8;
     void addInteractionListener (ParameterInteractionListener* l) { interactionListeners.add (l); }
     const juce::Array<ParameterInteractionListener*>& getInteractionListeners() const noexcept
     {
@@ -230,7 +239,7 @@ private:
     juce::int64 selectedTag = 0;
     juce::String iconName, displayName, description;
     juce::OwnedArray<ParameterOption> options;
-    juce::Array<Listener*> listeners;
+    std::array<std::atomic<Listener*>, maxListeners> listeners {};
     juce::Array<ParameterInteractionListener*> interactionListeners;
     juce::WeakReference<ParamaterRecalculator> recalculator;
     juce::WeakReference<ParameterTextConverter> textConverter;

@@ -1,4 +1,5 @@
 #include "params/ParameterOptionMenu.h"
+#include "model/LockOrder.h"
 
 juce::PopupMenu ParameterOptionMenu::build (const Parameter& parameter, bool controlEditsSeveralParameters,
                                             const Parameter::MenuIconProvider& icons)
@@ -36,7 +37,7 @@ ParameterOptionMenu::Outcome ParameterOptionMenu::handleChosenId (Parameter* par
 
         if (processLock != nullptr)
         {
-            const juce::ScopedLock sl (*processLock);
+            const ScopedProcessLock sl (*processLock);
             parameter->setValue (value, nullptr, {}, true);
         }
         else

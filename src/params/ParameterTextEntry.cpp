@@ -1,4 +1,5 @@
 #include "params/ParameterTextEntry.h"
+#include "model/LockOrder.h"
 
 bool ParameterTextEntry::commit (Parameter* parameter, const juce::String& text, juce::UndoManager* history,
                                  const juce::String& description, const juce::CriticalSection* processLock)
@@ -18,7 +19,7 @@ bool ParameterTextEntry::commit (Parameter* parameter, const juce::String& text,
 
     if (processLock != nullptr)
     {
-        const juce::ScopedLock sl (*processLock);
+        const ScopedProcessLock sl (*processLock);
         parameter->setValue (value, nullptr, {}, true);
     }
     else

@@ -137,12 +137,21 @@ void MultiFxProduct::parameterChanged (Parameter* parameter)
     if (parameter != nullptr && parameter == skins.get())
     {
         if (auto* option = skins->findCurrentOption())
-            selectSkin (option->getName());
+        {
+            skinSwitch.pendingName = option->getName();
+            skinSwitch.triggerAsyncUpdate();
+        }
 
         return;
     }
 
     otherParameterChanged (parameter);
+}
+
+void MultiFxProduct::SkinSwitch::handleAsyncUpdate()
+{
+    if (pendingName.isNotEmpty())
+        product.selectSkin (std::exchange (pendingName, {}));
 }
 
 SimpleParameter* MultiFxProduct::buildSkinChooser()
@@ -189,12 +198,10 @@ juce::File MultiFxProduct::resolveStoredSkin (const juce::String& storedPath) co
 }
 
 //==============================================================================
-std::unique_ptr<juce::ScopedLock> MultiFxProduct::lockState() const
+std::unique_ptr<ScopedStateLock> MultiFxProduct::lockState() const
 {
-    if (auto* f = getFrame())
-        return std::make_unique<juce::ScopedLock> (f->getStateLock());
-
-    return nullptr;
+    auto* f = getFrame();
+    return std::make_unique<ScopedStateLock> (f != nullptr ? &f->getStateLock() : nullptr);
 }
 
 void MultiFxProduct::writeXmlAttributes (juce::XmlElement& xml, int flags)
@@ -218,17 +225,22 @@ void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, 
     if (element != nullptr)
         element->readXmlAttributes (xml, flags, undoManager);
 
+    // A document without the editor's attributes (the factory presets are
+    // sound only) keeps the skin, scale and readouts the user has.
     if (xml.hasAttribute ("skin"))
+    {
         skinFile = resolveStoredSkin (xml.getStringAttribute ("skin"));
-
-    loadSkin();
+        loadSkin();
+    }
 
     if (skin != nullptr)
     {
         // A skin that was never fitted stores a negative scale; that keeps
         // whatever fit the skin has rather than shrinking it to the minimum.
-        if (const auto stored = XmlText::getFiniteDouble (xml, "uiscale", 1.0); stored > 0.0)
+        if (const auto stored = XmlText::getFiniteDouble (xml, "uiscale", -1.0); stored > 0.0)
             skin->setScale (stored, false);
-        skin->getShowParameterReadouts() = XmlText::getBool (xml, "showPopups", false);
+
+        if (xml.hasAttribute ("showPopups"))
+            skin->getShowParameterReadouts() = XmlText::getBool (xml, "showPopups", false);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "chain/MultiFXChainElement.h"
 #include "chain/MultiFXChainElementFactory.h"
+#include "model/LockOrder.h"
 #include "product/Preset.h"
 #include "product/ProductSkin.h"
 #include "product/SimpleProduct.h"
@@ -92,7 +93,7 @@ public:
 
 private:
     /** Holds the frame's state lock (see ZELKFrame::getStateLock). */
-    std::unique_ptr<juce::ScopedLock> lockState() const;
+    std::unique_ptr<ScopedStateLock> lockState() const;
 
     /** A stored skin path only counts inside the skins folder; others are
         looked up there by their folder's name, so a project cannot make the
@@ -103,6 +104,20 @@ private:
     std::unique_ptr<MultiFXChainElement> element;
     std::unique_ptr<ProductSkin> skin;
     std::unique_ptr<SimpleParameter> skins;
+
+    /** A skin chosen in the settings is loaded once the choice's edit is
+        over: the edit holds the process lock, and a skin load takes the
+        state lock (which comes first) and reads files. */
+    struct SkinSwitch : juce::AsyncUpdater
+    {
+        explicit SkinSwitch (MultiFxProduct& p) : product (p) {}
+        ~SkinSwitch() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        MultiFxProduct& product;
+        juce::String pendingName;
+    };
+    SkinSwitch skinSwitch { *this };
+
     ParameterList boundParameters { "editor" };
     juce::File skinFile;
     std::atomic<bool> latencyStale { false };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DraggableObject.h"
+#include "model/LockOrder.h"
 #include "model/TaggedItemHandler.h"
 #include "model/TaggedItemSource.h"
 #include "model/XmlAble.h"
@@ -186,23 +187,6 @@ public:
     void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
 
 private:
-    /** Holds the state lock, when there is one, for its lifetime. */
-    struct ScopedStateLock
-    {
-        explicit ScopedStateLock (juce::CriticalSection* l) : lock (l)
-        {
-            if (lock != nullptr)
-                lock->enter();
-        }
-        ~ScopedStateLock()
-        {
-            if (lock != nullptr)
-                lock->exit();
-        }
-        juce::CriticalSection* lock;
-        JUCE_DECLARE_NON_COPYABLE (ScopedStateLock)
-    };
-
     void scanFolder (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& menuFiles, int firstItemId);
     juce::StringArray collectMenuFiles();
     int indexOfCurrentFile (const juce::StringArray& menuFiles);

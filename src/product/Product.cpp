@@ -1,4 +1,5 @@
 #include "product/Product.h"
+#include "model/LockOrder.h"
 #include "model/OutsideText.h"
 
 #include "model/ProductFolders.h"
@@ -149,7 +150,7 @@ bool Product::writeDefaultState()
 void Product::loadDefaultState()
 {
     auto* f = frame.get();
-    const std::unique_ptr<juce::ScopedLock> sl (f != nullptr ? new juce::ScopedLock (f->getStateLock()) : nullptr);
+    const ScopedStateLock sl (f != nullptr ? &f->getStateLock() : nullptr);
 
     if (auto document = OutsideText::parseXmlFile (getDefaultStateFile()))
         readXml (*document, 1, nullptr);

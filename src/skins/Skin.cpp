@@ -4,6 +4,7 @@
 #include "model/XmlText.h"
 #include "model/ZELKHistory.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -89,9 +90,42 @@ void Skin::clear()
 
 std::unique_ptr<SkinComp> Skin::createComp() { return std::make_unique<SkinComp> (*this); }
 
+namespace
+{
+std::atomic<int> largestDrawableSide { Skin::largestEditorSide };
+} // namespace
+
+void Skin::setLargestDrawableSide (int pixels) noexcept
+{
+    largestDrawableSide = juce::jlimit (1, largestEditorSide, pixels);
+}
+
+int Skin::getLargestDrawableSide() noexcept { return largestDrawableSide.load(); }
+
+juce::Rectangle<int> Skin::getUsableArea() const
+{
+    return usableArea != nullptr ? usableArea() : mainDisplayUsableArea();
+}
+
+double Skin::getMaximumScale (juce::Rectangle<int> space) const
+{
+    const auto w = getWidth(), h = getHeight();
+
+    if (w <= 0 || h <= 0)
+        return maximumScale;
+
+    const auto side = (double) getLargestDrawableSide();
+    auto largest = juce::jmin (maximumScale, side / w, side / h);
+
+    if (! space.isEmpty())
+        largest = juce::jmin (largest, (double) space.getWidth() / w, (double) space.getHeight() / h);
+
+    return juce::jmax (minimumScale, largest);
+}
+
 double Skin::fitScale() const
 {
-    const auto area = usableArea != nullptr ? usableArea() : mainDisplayUsableArea();
+    const auto area = getUsableArea();
     const double ratio = screenRatio.getValue();
     const auto width = getWidth();
     const auto height = getHeight();
@@ -109,7 +143,8 @@ void Skin::setScale (double newScale, bool notifySynchronously)
     if (std::isnan (newScale) || newScale == getScale())
         return;
 
-    scale = juce::jlimit (minimumScale, maximumScale, newScale);
+    // Whatever asks, the view stays drawable.
+    scale = juce::jlimit (minimumScale, getMaximumScale(), newScale);
 
     if (notifySynchronously)
         sendChangeMessage();
@@ -161,16 +196,36 @@ juce::Image Skin::loadPicture (const juce::String& baseName) const
 
 juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()
 {
-    // Continuous, but shown to two decimals (a fitted scale reads 0.8533333).
-    struct ScaleRow : juce::SliderPropertyComponent
+    // Shown to two decimals (a fitted scale reads 0.8533333) and dragged in
+    // steps of 0.05; a scale set elsewhere is shown as it is, not snapped
+    // (snapping would write back and resize the editor when the row opens).
+    struct ScaleSlider : juce::Slider
     {
-        explicit ScaleRow (juce::Value& v) : juce::SliderPropertyComponent (v, "scale", 0.1, 10.0, 0.0)
+        double snapValue (double attempted, DragMode mode) override
         {
-            slider.setNumDecimalPlacesToDisplay (2);
+            return mode == notDragging
+                       ? attempted
+                       : juce::jlimit (getMinimum(), getMaximum(), std::round (attempted / 0.05) * 0.05);
         }
     };
 
-    return { new ScaleRow (scale), new ResetSizeButton (*this),
+    struct ScaleRow : juce::PropertyComponent
+    {
+        ScaleRow (juce::Value& v, double largest) : juce::PropertyComponent ("scale")
+        {
+            slider.setSliderStyle (juce::Slider::LinearBar);
+            slider.setRange (minimumScale, largest, 0.0);
+            slider.setNumDecimalPlacesToDisplay (2);
+            slider.getValueObject().referTo (v);
+            addAndMakeVisible (slider);
+        }
+
+        void refresh() override {}
+
+        ScaleSlider slider;
+    };
+
+    return { new ScaleRow (scale, getMaximumScale (getUsableArea())), new ResetSizeButton (*this),
              new juce::BooleanPropertyComponent (showParameterReadouts, "show parameter readouts", "visible") };
 }
 

@@ -63,6 +63,21 @@ public:
         nothing to fit (no display, or an empty design rectangle). */
     double fitScale() const;
 
+    /** The largest scale the view may take: at most 5, no side beyond what
+        can be drawn (16384 pixels, or less where the drawing context says
+        so), and, for a non-empty `space`, within that space (the screen the
+        editor is on, less what the editor adds around the view). Never
+        below the minimum scale. */
+    double getMaximumScale (juce::Rectangle<int> space = {}) const;
+    /** The usable area of the display fitScale() fits to. */
+    juce::Rectangle<int> getUsableArea() const;
+
+    /** The longest side, in pixels, that the editor's drawing can take;
+        the OpenGL drawing lowers it to what the driver can render. */
+    static void setLargestDrawableSide (int pixels) noexcept;
+    static int getLargestDrawableSide() noexcept;
+    static constexpr int largestEditorSide = 16384;
+
     /** Stores newScale limited to 0.2..5 unless it equals the current scale
         (then nothing happens). Synchronous: the skin's change is posted and
         every comp is told at once, last first; otherwise the comps are told
@@ -93,8 +108,9 @@ public:
     //==========================================================================
     /** "ui". */
     juce::String getPropertiesTitle() override { return "ui"; }
-    /** "scale" (0.1..10, writes `scale` directly), "reset ui size" and "show
-        parameter readouts"; the caller owns them. */
+    /** "scale" (from the minimum to getMaximumScale() on the usable area,
+        dragged in steps of 0.05, writes `scale` directly), "reset ui size"
+        and "show parameter readouts"; the caller owns them. */
     juce::Array<juce::PropertyComponent*> getPropertyComponents() override;
 
     //==========================================================================

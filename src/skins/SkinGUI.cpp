@@ -214,9 +214,13 @@ void SkinGUI::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<i
     if (skin == nullptr || skin->getWidth() < 1 || skin->getHeight() < 1)
         return;
 
-    skin->setScale (
-        juce::jmin ((double) bounds.getWidth() / skin->getWidth(), (double) bounds.getHeight() / skin->getHeight()),
-        true);
+    // Never beyond the screen the view is on.
+    const auto* display =
+        isShowing() ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()) : nullptr;
+    const auto largest = skin->getMaximumScale (display != nullptr ? display->userArea : juce::Rectangle<int>());
+    skin->setScale (juce::jmin (largest, (double) bounds.getWidth() / skin->getWidth(),
+                                (double) bounds.getHeight() / skin->getHeight()),
+                    true);
 
     // The scale decides the size, now rather than when the scale value's
     // listeners hear of it, and whoever applies these bounds next must not

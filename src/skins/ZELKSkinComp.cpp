@@ -9,19 +9,19 @@ ZELKSkinComp::ZELKSkinComp (Skin& owner) : SkinComp (owner) {}
 ZELKSkinComp::~ZELKSkinComp()
 {
     if (auto* p = parameter.get())
-        p->removeListener (this);
+        p->removeChangeListener (this);
 }
 
 void ZELKSkinComp::bindParameter (Parameter* newParameter)
 {
     if (auto* old = parameter.get())
-        old->removeListener (this);
+        old->removeChangeListener (this);
 
     parameter = newParameter;
 
     if (auto* p = parameter.get())
     {
-        p->addListener (this);
+        p->addChangeListener (this);
         p->setDescription (getHelp());
         p->setDisplayName (getTitle());
     }
@@ -57,4 +57,10 @@ double ZELKSkinComp::getValue()
     return SkinComp::getValue();
 }
 
-void ZELKSkinComp::parameterChanged (Parameter*) { sendChangeMessage(); }
+void ZELKSkinComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != nullptr && source == parameter.get())
+        sendChangeMessage();
+    else
+        SkinComp::changeListenerCallback (source);
+}

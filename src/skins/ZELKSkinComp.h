@@ -6,10 +6,11 @@
 /** A comp of the product's skin: bound to the effect parameter of its name,
     it shows and sets that parameter's normalised value and hands it the
     comp's "title" as display name and "help" as description. Unbound it
-    behaves as a plain comp. A parameter change (on any thread) is answered
-    with an asynchronous change of the comp. */
-class ZELKSkinComp : public SkinComp,
-                     public Parameter::Listener
+    behaves as a plain comp. The comp follows the parameter's change
+    messages, so a change made on another thread (host automation on the
+    audio thread) reaches it on the message thread, after the frame's next
+    flush: the comp never runs on the thread that wrote the value. */
+class ZELKSkinComp : public SkinComp
 {
 public:
     explicit ZELKSkinComp (Skin& owner);
@@ -32,7 +33,9 @@ public:
         unbound: none. */
     std::unique_ptr<juce::Component> createComponent() override;
 
-    void parameterChanged (Parameter*) override;
+    /** The parameter's change message: the comp changes too. Also the
+        base's own sources. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
     juce::WeakReference<Parameter> parameter;

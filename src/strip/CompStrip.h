@@ -29,6 +29,8 @@
 #include "strip/Noise.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CompStrip : public MultiFXChainElement,
                   public ParameterOption::Listener,
@@ -89,7 +91,9 @@ public:
 
     /** The styles file's array (void when missing or not valid JSON). */
     static juce::var loadStyles();
-    /** Rebuilds the "style" options from the file; true when there are any. */
+    /** Rebuilds the "style" options, and the levels a choice sets, from the
+        file; true when there are any. Message thread, no lock held: the
+        file is read here and never while a style is chosen. */
     bool buildStyleOptions();
 
     /** Whether Alt is held right now; replaceable so tests need no keyboard. */
@@ -152,6 +156,16 @@ private:
     void bindBlockState (PairBuffer& state);
     BiquadFrequencyParameter& frequencyOf (int band) noexcept { return bands[band].coefficients.frequencyParameter; }
     BiquadGainParameter& gainOf (int band) noexcept { return bands[band].coefficients.gainParameter; }
+
+    /** The levels each style sets, read from the file with its options. */
+    struct StyleLevels
+    {
+        juce::var noise, odd, even;
+    };
+    using StyleTable = std::vector<StyleLevels>;
+    // Replaced whole when the options are rebuilt; a preset load on the
+    // host's thread may read it meanwhile.
+    std::shared_ptr<const StyleTable> styleTable;
 
     PairBuffer sidechainBuffer;
     // What one block's stages read; set at the start of processPairs.

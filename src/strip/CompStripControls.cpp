@@ -41,16 +41,22 @@ void CompStrip::recalculate (Parameter* parameter)
     }
     else if (parameter == &style)
     {
-        const auto styles = loadStyles();
+        const auto table = std::atomic_load (&styleTable);
         const auto index = (int) style.getValue();
 
-        // An index the file has no entry for leaves the levels alone.
-        if (auto* array = styles.getArray(); array != nullptr && index >= 0 && index < array->size())
+        // An index the file has no entry for leaves the levels alone, and
+        // so does a level the entry leaves out.
+        if (table != nullptr && index >= 0 && index < (int) table->size())
         {
-            const auto& entry = array->getReference (index);
-            noise.setValue ((double) entry.getProperty ("noise", noise.getValue()));
-            odd.setValue ((double) entry.getProperty ("odd", odd.getValue()));
-            even.setValue ((double) entry.getProperty ("even", even.getValue()));
+            const auto& entry = (*table)[(size_t) index];
+            const auto apply = [] (auto& p, const juce::var& level)
+            {
+                if (! level.isVoid())
+                    p.setValue ((double) level);
+            };
+            apply (noise, entry.noise);
+            apply (odd, entry.odd);
+            apply (even, entry.even);
         }
     }
 
@@ -83,8 +89,17 @@ bool CompStrip::buildStyleOptions()
     if (array == nullptr || array->isEmpty())
         return false;
 
+    auto table = std::make_shared<StyleTable>();
+
     for (int i = 0; i < array->size(); ++i)
-        style.addOption (new ParameterOption (array->getReference (i).getProperty ("name", {}).toString(), {}, i));
+    {
+        const auto& entry = array->getReference (i);
+        style.addOption (new ParameterOption (entry.getProperty ("name", {}).toString(), {}, i));
+        table->push_back (
+            { entry.getProperty ("noise", {}), entry.getProperty ("odd", {}), entry.getProperty ("even", {}) });
+    }
+
+    std::atomic_store (&styleTable, std::shared_ptr<const StyleTable> (std::move (table)));
 
     style.setRecalculator (this);
     return true;

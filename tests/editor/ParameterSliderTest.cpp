@@ -178,6 +178,50 @@ TEST (ParameterSlider, CommandClickResetsToTheDefaultAsOneUndoStep)
     EXPECT_EQ (p.getValue(), 0.6);
 }
 
+TEST (ParameterSlider, ModifiersPickFineDragResetOrMenuByWhetherTheMouseMoved)
+{
+    // Ctrl is the fine modifier of a drag and, on a click that stays put,
+    // the reset (it is also the command key here).
+    const auto ctrl = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier;
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        float dy;
+        double expected;
+        int menus;
+    };
+    const Case cases[] = {
+        { "ctrl-drag up 250 px", MouseGestures::left (ctrl), -250.0f, 0.65, 0 },
+        { "shift-drag up 250 px", MouseGestures::left (juce::ModifierKeys::shiftModifier), -250.0f, 0.65, 0 },
+        { "plain drag up 25 px", MouseGestures::left(), -25.0f, 0.65, 0 },
+        { "ctrl-click", MouseGestures::left (ctrl), 0.0f, 0.2, 0 },
+        { "right-click", juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.6, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MenuSpy menus;
+        SimpleParameter p ("gain", 0.0, 1.0, 0.2);
+        p.setValue (0.6);
+        Fixture f (&p);
+
+        if (c.dy == 0.0f)
+            f.mouse.click (f.centre, c.mods);
+        else
+            f.mouse.dragBy (f.centre, c.dy, c.mods);
+
+        EXPECT_NEAR (p.getValue(), c.expected, 1e-9);
+        EXPECT_EQ (menus.shown, c.menus);
+        EXPECT_EQ (f.undoSteps(), c.expected != 0.6 ? 1 : 0);
+
+        // The one step goes back to where the gesture began.
+        f.host.history.undo();
+        EXPECT_NEAR (p.getValue(), 0.6, 1e-9);
+    }
+}
+
 TEST (ParameterSlider, ClickTogglesTwoOptionsAndOpensTheMenuOfMore)
 {
     MenuSpy menus;

@@ -7,11 +7,13 @@
 #include "editor/ParameterSlider.h"
 #include "editor/SettingsPanel.h"
 #include "frame/ZELKFrameGUI.h"
+#include "model/LockOrder.h"
 #include "model/ProductFolders.h"
 #include "model/ZELKHistory.h"
 #include "product/MenuShower.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
+#include "skins/SkinCompControll.h"
 #include "skins/SkinGUI.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
@@ -61,6 +63,22 @@ ParameterSlider* firstSlider (juce::Component& c)
             return slider;
 
         if (auto* inner = firstSlider (*child))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+/** The first control inside the component whose parameter passes, or null. */
+ParameterSlider* sliderOf (juce::Component& c, const std::function<bool (Parameter&)>& wanted)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* slider = dynamic_cast<ParameterSlider*> (child))
+            if (auto* p = slider->getParameter(); p != nullptr && wanted (*p))
+                return slider;
+
+        if (auto* inner = sliderOf (*child, wanted))
             return inner;
     }
 
@@ -178,6 +196,68 @@ TEST (FrameEditor, WithContentTheContentsSizeWinsOverTheStoredOne)
     EXPECT_EQ (instance.frame.getEditorWidth(), w);
 }
 
+TEST (FrameEditor, AnyResizeOfASkinnedEditorBecomesAScaleOfTheWholeFace)
+{
+    InstalledSkins installed;
+    PluginInstance instance;
+    auto& skin = TestSkins::skinOf (instance.product);
+    skin.setUsableAreaSource (TestSkins::testDisplayArea);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
+    auto editor = openEditor (*instance.processor);
+    auto* view = editor->getSkinView();
+    ASSERT_NE (view, nullptr);
+    const auto dw = skin.getWidth(), dh = skin.getHeight();
+    ASSERT_GT (dw, 0);
+
+    // Where every comp's control must be at the view's scale.
+    const auto expectFaceAt = [&] (double s)
+    {
+        EXPECT_EQ (view->getWidth(), (int) std::trunc (dw * s));
+        EXPECT_EQ (view->getHeight(), (int) std::trunc (dh * s));
+        EXPECT_EQ (editor->getWidth(), view->getWidth());
+        EXPECT_EQ (editor->getHeight(), view->getHeight() + editor->getToolbarHeightFor (view->getWidth()) +
+                                            FrameLayout::statusBarHeightFor (view->getWidth()));
+        EXPECT_EQ (view->getY(), editor->getToolbarHeightFor (view->getWidth()));
+
+        for (int i = 0; i < skin.getComps().getNumItems(); ++i)
+        {
+            auto* controll = view->getCompControll (i);
+            auto* comp = controll->getComp();
+            const auto expected =
+                BoundDrivenComponent::scaleRectangle (comp->getGraphicArea().getBounds(), view->getDesignOffset(), s);
+            ASSERT_EQ (controll->getBounds(), expected) << comp->getName();
+        }
+    };
+
+    struct Case
+    {
+        int width, height;
+    };
+    // A host dragging its window: wider than tall, taller than wide, tiny.
+    for (const auto c : { Case { 1700, 500 }, Case { 700, 1000 }, Case { 90, 60 } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        editor->setSize (c.width, c.height);
+        MessagePump::runFor (10);
+        const auto s = skin.getScale();
+        EXPECT_EQ (s, editor->scaleForSize (c.width, c.height));
+        EXPECT_LE (editor->getWidth(), juce::jmax (c.width, (int) std::ceil (dw * Skin::minimumScale)));
+        expectFaceAt (s);
+    }
+
+    // What a host is told before it resizes: exactly a size the face takes.
+    auto asked = juce::Rectangle<int> (0, 0, 1000, 900);
+    editor->getConstrainer()->checkBounds (asked, editor->getBounds(), {}, false, false, false, false);
+    EXPECT_EQ (juce::Point<int> (asked.getWidth(), asked.getHeight()),
+               editor->sizeForScale (editor->scaleForSize (1000, 900)));
+
+    // Never beyond the screen, the drawable size or the skin's own bound.
+    editor->setSize (100000, 100000);
+    EXPECT_LE (skin.getScale(), editor->getMaximumScale());
+    EXPECT_LE (editor->getHeight(), TestSkins::testDisplayArea().getHeight());
+    EXPECT_LE (editor->getWidth(), Skin::largestEditorSide);
+}
+
 TEST (FrameEditor, PowerSwitchesBypassAndGearShowsTheSettingsOverTheContent)
 {
     PluginInstance instance;
@@ -251,17 +331,59 @@ TEST (FrameEditor, UndoAndRedoCommandsNameTheStepAndAreInactiveWhenImpossible)
     history.clear();
 }
 
-TEST (FrameEditor, NewResetsAndFullScreenToggles)
+/** Makes the next instance as the standalone program does, for the scope. */
+struct StandaloneInstance
 {
+    StandaloneInstance()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    }
+    ~StandaloneInstance()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    }
+};
+
+/** Answers the history's "clear?" question, counting the questions. */
+struct ClearAnswer
+{
+    explicit ClearAnswer (bool answer)
+    {
+        MiniHistoryGUI::setConfirmation (
+            [this, answer] (std::function<void (bool)> done)
+            {
+                ++asked;
+                done (answer);
+            });
+    }
+    ~ClearAnswer() { MiniHistoryGUI::setConfirmation ({}); }
+    int asked = 0;
+};
+
+TEST (FrameEditor, NewAsksBeforeItResetsAndFullScreenToggles)
+{
+    const StandaloneInstance standalone;
     PluginInstance instance;
+    ASSERT_EQ (instance.processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
     auto editor = openEditor (*instance.processor);
     auto& history = instance.frame.getHistory();
     int value = 0;
     history.beginNewTransaction();
     history.perform (new FlipAction (value), "turn knob");
 
-    EXPECT_TRUE (run (*editor, ZELKFrameGUI::newState));
-    EXPECT_FALSE (history.canUndo());
+    {
+        ClearAnswer no (false);
+        EXPECT_TRUE (run (*editor, ZELKFrameGUI::newState));
+        EXPECT_EQ (no.asked, 1);
+        EXPECT_TRUE (history.canUndo());
+    }
+
+    {
+        ClearAnswer yes (true);
+        EXPECT_TRUE (run (*editor, ZELKFrameGUI::newState));
+        EXPECT_EQ (yes.asked, 1);
+        EXPECT_FALSE (history.canUndo());
+    }
 
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::toggleFullScreen));
     EXPECT_TRUE (instance.frame.isFullScreen());
@@ -312,8 +434,111 @@ TEST (FrameEditor, AControlUnderTheMouseShowsItsParameterAndTheReadoutCanBeEdite
     EXPECT_TRUE (analyzer->getSlider()->isBeingEdited());
 }
 
+TEST (FrameEditor, TheStatusBarReadoutIsPressedDraggedAndEditedLikeAnyControl)
+{
+    PluginInstance instance;
+    auto editor = openEditor (*instance.processor);
+    instance.product.getHelpDelay().setValue (0.02);
+    auto& history = instance.frame.getHistory();
+    auto* knob = sliderOf (*editor->getContent(), [] (Parameter& p) { return p.getOptions().isEmpty(); });
+    ASSERT_NE (knob, nullptr);
+    auto* parameter = knob->getParameter();
+    parameter->setNormalisedValue (nullptr, false, 0.5);
+
+    knob->mouseEnter (MouseGestures (*knob).event ({ 2.0f, 2.0f }, {}, false));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return editor->getStatusBar()->getShown() != nullptr; }, 2000));
+    juce::Component::SafePointer<juce::Component> shown (editor->getStatusBar()->getShown());
+    auto* analyzer = dynamic_cast<ParameterAnalyzer*> (shown.getComponent());
+    ASSERT_NE (analyzer, nullptr);
+    juce::Component::SafePointer<ParameterSlider> readout (analyzer->getSlider());
+    ASSERT_NE (readout, nullptr);
+    history.clear();
+
+    // Hovering the readout asks for the help it already is: nothing is rebuilt.
+    readout->mouseEnter (MouseGestures (*readout).event ({ 2.0f, 2.0f }, {}, false));
+    MessagePump::runFor (60);
+    ASSERT_EQ (editor->getStatusBar()->getShown(), shown.getComponent());
+
+    // A press asks for help at once; the readout must live through its own press.
+    const auto before = parameter->getNormalisedValue();
+    MouseGestures gesture (*readout);
+    gesture.press ({ 5.0f, 5.0f });
+    ASSERT_NE (readout, nullptr);
+    gesture.dragTo ({ 5.0f, -45.0f });
+    ASSERT_NE (readout, nullptr);
+    gesture.release ({ 5.0f, -45.0f });
+    MessagePump::runFor (20);
+    ASSERT_NE (readout, nullptr);
+    EXPECT_EQ (editor->getStatusBar()->getShown(), shown.getComponent());
+    EXPECT_NEAR (parameter->getNormalisedValue(), before + 0.1, 1e-9);
+    ASSERT_TRUE (history.canUndo());
+    history.undoLocked();
+    EXPECT_NEAR (parameter->getNormalisedValue(), before, 1e-9);
+
+    // A double click turns it into text entry.
+    gesture.doubleClick ({ 5.0f, 5.0f });
+    ASSERT_NE (readout, nullptr);
+    EXPECT_TRUE (readout->isBeingEdited());
+}
+
+TEST (FrameEditor, InsideAHostOnlyUndoAndRedoKeysAreTakenTheRestGoBack)
+{
+    PluginInstance instance;
+    ASSERT_NE (instance.processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    auto editor = openEditor (*instance.processor);
+    auto& history = instance.frame.getHistory();
+    int value = 0;
+    history.clear();
+    history.beginNewTransaction();
+    history.perform (new FlipAction (value), "turn knob");
+    history.beginNewTransaction();
+
+    bool dialogAsked = false;
+    ZELKFrameGUI::setSaveChooser ([&] (std::function<void (const juce::File&)>) { dialogAsked = true; });
+    ClearAnswer yes (true);
+
+    // As a host window hands keys to the plug-in's window: a key that is not
+    // used goes back to the host.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const juce::KeyPress hostKeys[] = {
+        { 's', ctrl, 0 },
+        { 's', ctrl | juce::ModifierKeys::shiftModifier, 0 },
+        { 'n', ctrl, 0 },
+        { 'o', ctrl, 0 },
+        { 'p', ctrl, 0 },
+        { 'q', ctrl, 0 },
+        juce::KeyPress (juce::KeyPress::F1Key),
+        juce::KeyPress (juce::KeyPress::spaceKey),
+    };
+
+    for (const auto& key : hostKeys)
+        EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
+
+    EXPECT_FALSE (dialogAsked);
+    EXPECT_EQ (yes.asked, 0);
+    EXPECT_TRUE (history.canUndo());
+    EXPECT_FALSE (instance.frame.isFullScreen());
+    EXPECT_FALSE (run (*editor, ZELKFrameGUI::save));
+    EXPECT_FALSE (run (*editor, ZELKFrameGUI::newState));
+
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', ctrl, 0)));
+    EXPECT_EQ (value, 0);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('y', ctrl, 0)));
+    EXPECT_EQ (value, 1);
+
+    ZELKFrameGUI::setSaveChooser (nullptr);
+    editor->removeFromDesktop();
+    history.clear();
+}
+
 TEST (FrameEditor, SavesTheProductAsXml)
 {
+    const StandaloneInstance standalone;
     PluginInstance instance;
     auto editor = openEditor (*instance.processor);
     auto file = juce::File::createTempFile ("xml");
@@ -567,25 +792,51 @@ TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
         parameter->setValue (before);
         return value;
     };
-    const double b = valueOf (1), c = valueOf (2);
+    const double second = valueOf (1), c = valueOf (2);
     const double start = parameter->getValue();
+    // The menu lists the files in the folder's order: the choice is one
+    // whose value differs from the current one, so its load is seen.
+    int chosen = 0;
 
-    // The chooser's menu lists the presets; a choice loads as "change preset".
+    while (chosen < files.size() - 1 && valueOf (chosen) == start)
+        ++chosen;
+
+    const double b = valueOf (chosen);
+    ASSERT_NE (b, start);
+
+    // The chooser's menu lists the presets; a choice loads as "change preset",
+    // under the state lock and then the process lock like every other load.
+    struct LocksSeen : Parameter::Listener
+    {
+        void parameterChanged (Parameter*) override
+        {
+            bothHeld = bothHeld && LockOrder::holdsStateLock() && LockOrder::holdsProcessLock();
+            ++changes;
+        }
+        bool bothHeld = true;
+        int changes = 0;
+    } locks;
+    parameter->addListener (&locks);
+    const auto violations = LockOrder::getViolations();
     int listed = -1;
     MenuShower::replace (
-        [&listed] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        [&listed, chosen] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
         {
             listed = 0;
 
             for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
                 listed += item.getItem().itemID > 0 ? 1 : 0;
 
-            choose (2); // b
+            choose (chosen + 1); // item ids start at 1
         });
     bar->getChooser().triggerClick();
     settle();
     MenuShower::replace (nullptr);
     EXPECT_EQ (listed, 3);
+    parameter->removeListener (&locks);
+    EXPECT_GT (locks.changes, 0);
+    EXPECT_TRUE (locks.bothHeld);
+    EXPECT_EQ (LockOrder::getViolations(), violations);
     EXPECT_DOUBLE_EQ (parameter->getValue(), b);
     EXPECT_EQ (history.getUndoDescription(), "change preset");
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
@@ -621,7 +872,7 @@ TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
     EXPECT_TRUE (bar->isInterestedInFileDrag ({ other.getFullPathName(), files[1] }));
     bar->filesDropped ({ files[1], other.getFullPathName() }, 5, 5);
     settle();
-    EXPECT_DOUBLE_EQ (parameter->getValue(), b);
+    EXPECT_DOUBLE_EQ (parameter->getValue(), second);
     EXPECT_EQ (history.getUndoDescription(), "load preset");
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
     EXPECT_DOUBLE_EQ (parameter->getValue(), c);

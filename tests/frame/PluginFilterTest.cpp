@@ -3,8 +3,12 @@
 #include "product/MultiFxProduct.h"
 #include "strip/CompStrip.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -198,4 +202,50 @@ TEST (PluginFilter, SteadyStateBlocksAllocateNothing)
         i.processor->processBlock (block, midi);
         ASSERT_EQ (counter.getCount(), 0) << "block " << n;
     }
+}
+
+TEST (PluginFilter, InstancesBuiltAndDestroyedOnAHostThreadNeverRunHalfMade)
+{
+    // A host re-instantiating on its own thread while the message thread runs
+    // the instances' timers and delivers their change messages: rounds of
+    // different lengths, some destroyed with messages still pending. Under
+    // the sanitisers a race between the two shows as a report; here it shows
+    // as a crash or a hang.
+    std::atomic<int> done { 0 };
+    constexpr int rounds = 24;
+
+    std::thread host (
+        [&]
+        {
+            juce::Random random (11);
+
+            for (int round = 0; round < rounds; ++round)
+            {
+                std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+                processor->setPlayConfigDetails (2, 2, round % 2 == 0 ? 48000.0 : 96000.0, 256);
+                processor->prepareToPlay (round % 2 == 0 ? 48000.0 : 96000.0, 256);
+                auto block = tone (256);
+                juce::MidiBuffer midi;
+
+                for (int n = 0; n < round % 5; ++n)
+                {
+                    for (auto* p : processor->getParameters())
+                        p->setValue (random.nextFloat());
+
+                    processor->processBlock (block, midi);
+                }
+
+                if (auto* broadcaster = dynamic_cast<juce::ChangeBroadcaster*> (processor.get()))
+                    broadcaster->sendChangeMessage();
+
+                juce::Thread::sleep (round % 4 == 0 ? 0 : random.nextInt (40));
+                processor.reset();
+                ++done;
+            }
+        });
+
+    const auto finished = MessagePump::runUntil ([&] { return done.load() == rounds; }, 60000);
+    host.join();
+    EXPECT_TRUE (finished);
+    MessagePump::runFor (50);
 }

@@ -6,6 +6,7 @@
 #include "product/PresetListBase.h"
 #include "strip/CompStrip.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 #include "support/PluginInstance.h"
 #include "support/TestFolders.h"
 
@@ -351,6 +352,77 @@ TEST (RealtimeSafety, HostWritesNeitherAllocateNorPostMessages)
 
     i.strip.removeChangeListener (&listener);
     i.frame.removeChangeListener (&listener);
+}
+
+TEST (RealtimeSafety, HostWritesWithTheEditorOpenAndSkinsReloadingNeitherAllocateNorPost)
+{
+    // The skin's comps follow the parameters they are bound to: with the
+    // editor open, a host write on the audio thread must still leave every
+    // message to the message thread, while that thread rebinds the comps.
+    const juce::File skins (TORVIK_SKINS_DIR);
+    skins.copyDirectoryTo (MultiFxProduct::getSkinsFolder());
+    const auto skinNames = [&]
+    {
+        juce::StringArray names;
+
+        for (const auto& folder : skins.findChildFiles (juce::File::findDirectories, false, "*"))
+            names.add (folder.getFileName());
+
+        return names;
+    }();
+    ASSERT_GE (skinNames.size(), 2);
+
+    {
+        PluginInstance i;
+        i.prepare (48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (i.processor->createEditor());
+        ASSERT_NE (editor, nullptr);
+        const auto& params = i.processor->getParameters();
+        ASSERT_EQ (params.size(), 21);
+
+        std::atomic<bool> stop { false };
+        std::atomic<long> allocations { 0 }, writes { 0 }, rounds { 0 };
+
+        std::thread audio (
+            [&]
+            {
+                juce::Random random (3);
+                auto block = stereoTone (512);
+                juce::MidiBuffer midi;
+
+                while (! stop)
+                {
+                    AllocationCounter counter;
+
+                    for (auto* p : params)
+                        p->setValue (random.nextFloat());
+
+                    allocations += counter.getCount();
+                    writes += counter.getWriteCount();
+                    i.processor->processBlock (block, midi);
+                    ++rounds;
+                }
+            });
+
+        // The message thread meanwhile: skins chosen and loaded, their comps
+        // bound to the parameters anew, and the change messages delivered.
+        for (int n = 0; n < 6; ++n)
+        {
+            i.product.selectSkin (skinNames[n % skinNames.size()]);
+            MessagePump::runFor (30);
+        }
+
+        MessagePump::runUntil ([&] { return rounds.load() > 50; }, 5000);
+        stop = true;
+        audio.join();
+
+        EXPECT_GT (rounds.load(), 0);
+        EXPECT_EQ (allocations.load(), 0);
+        EXPECT_EQ (writes.load(), 0);
+        editor.reset();
+    }
+
+    MultiFxProduct::getSkinsFolder().deleteRecursively();
 }
 
 TEST (RealtimeSafety, NoBlockAllocatesFromTheFirstOneWhateverTheOtherThreadsDo)

@@ -21,4 +21,5 @@ inline juce::String lv2Bundle() { return fromEnvironment ("TORVIK_TEST_LV2_BUNDL
 inline constexpr const char* lv2Uri = TORVIK_LV2_URI;
 inline constexpr const char* referenceRender = TORVIK_REFERENCE_RENDER;
 inline constexpr const char* dataFolder = TORVIK_DATA_DIR;
+inline constexpr const char* skinsFolder = TORVIK_SKINS_DIR;
 } // namespace HostEnvironment

@@ -3,9 +3,10 @@
 // ignores LV2_PATH), HOME points at a temporary folder whose .lv2 holds a
 // link to the bundle this build made. So the bundle under test is the built
 // one, never an installed copy, and nothing the plug-in writes for its user
-// lands in the real home. The product's data folder is the source tree's
-// data/, its user folder a temporary one; the reference helper, run as a
-// child process, inherits the same environment.
+// lands in the real home. The product's data folder is a temporary copy of
+// the source tree's data/ with the skins this build drew, as installed; its
+// user folder a temporary one; the reference helper, run as a child process,
+// inherits the same environment.
 //
 // It also does for Xlib what JUCE does only inside a JUCE application (and
 // what any host must do): thread support before the first X call, since the
@@ -46,7 +47,16 @@ int main (int argc, char** argv)
 
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("TORVIK_USER_DIR", root.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
-    setenv ("TORVIK_DATA_DIR", HostEnvironment::dataFolder, 1);
+    const auto data = root.getChildFile ("data");
+
+    if (! juce::File (HostEnvironment::dataFolder).copyDirectoryTo (data) ||
+        ! juce::File (HostEnvironment::skinsFolder).copyDirectoryTo (data.getChildFile ("skins")))
+    {
+        std::cerr << "cannot prepare " << data.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    setenv ("TORVIK_DATA_DIR", data.getFullPathName().toRawUTF8(), 1);
 
     int result = 1;
     {

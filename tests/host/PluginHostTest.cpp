@@ -16,6 +16,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -89,6 +93,143 @@ juce::XmlElement* hostParameterList (juce::XmlElement& document)
             return list;
 
     return nullptr;
+}
+
+/** The mouse and keyboard of the virtual display, driven as a user would
+    (XTest): the events reach whatever window is under the pointer or has
+    the focus, the plug-in's own window inside the host's included. */
+class DisplayInput
+{
+public:
+    DisplayInput() : display (XOpenDisplay (nullptr)) {}
+    ~DisplayInput()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+
+    void moveTo (juce::Point<int> p)
+    {
+        XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+        flushAndSettle();
+    }
+
+    void button (bool down)
+    {
+        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+        flushAndSettle();
+    }
+
+    /** Presses along a straight line in steps of a few pixels, as a hand does. */
+    void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        moveTo (from);
+        button (true);
+        const auto steps = juce::jmax (1, (int) from.getDistanceFrom (to) / 4);
+
+        for (int i = 1; i <= steps; ++i)
+            moveTo (from + (to - from) * i / steps);
+
+        button (false);
+    }
+
+    void key (KeySym symbol, bool down)
+    {
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, symbol), down ? True : False, CurrentTime);
+        flushAndSettle();
+    }
+
+    /** A key with modifiers held around it. */
+    void chord (std::initializer_list<KeySym> held, KeySym symbol)
+    {
+        for (auto k : held)
+            key (k, true);
+
+        key (symbol, true);
+        key (symbol, false);
+
+        for (auto k : held)
+            key (k, false);
+    }
+
+    /** Top-level windows on the display (a dialog the plug-in opened is one more). */
+    int countTopLevelWindows()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+
+        int mapped = 0;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+
+            if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable)
+                ++mapped;
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return mapped;
+    }
+
+    /** Lets both message threads (the host's and the plug-in's) act. */
+    static void settle (int milliseconds = 25)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+private:
+    void flushAndSettle()
+    {
+        XSync (display, False);
+        settle();
+    }
+
+    Display* display;
+};
+
+/** Where the shipped default skin puts a parameter's comp, in design pixels. */
+juce::Rectangle<int> designAreaOf (const juce::String& parameter)
+{
+    const auto file = juce::File (juce::SystemStats::getEnvironmentVariable ("TORVIK_DATA_DIR", {}))
+                          .getChildFile ("skins/default/skin.zelkskin");
+
+    if (auto skin = juce::parseXML (file))
+        for (auto* comps : skin->getChildWithTagNameIterator ("comps"))
+            for (auto* comp : comps->getChildWithTagNameIterator ("comp"))
+                if (comp->getStringAttribute ("id") == parameter)
+                {
+                    const auto numbers =
+                        juce::StringArray::fromTokens (comp->getStringAttribute ("graphicarea"), false);
+
+                    if (numbers.size() == 4)
+                        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(),
+                                 numbers[3].getIntValue() };
+                }
+
+    return {};
+}
+
+/** The default skin's design size. */
+juce::Point<int> designSize()
+{
+    const auto file = juce::File (juce::SystemStats::getEnvironmentVariable ("TORVIK_DATA_DIR", {}))
+                          .getChildFile ("skins/default/skin.zelkskin");
+
+    if (auto skin = juce::parseXML (file))
+    {
+        const auto numbers = juce::StringArray::fromTokens (skin->getStringAttribute ("bounds"), false);
+
+        if (numbers.size() == 4)
+            return { numbers[2].getIntValue(), numbers[3].getIntValue() };
+    }
+
+    return {};
 }
 
 class HostedPlugin : public ::testing::TestWithParam<const char*>
@@ -482,6 +623,228 @@ TEST_P (HostedPlugin, TheEditorOpensAndClosesWhileAudioRuns)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     processOneBlock (*instance);
+}
+
+TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesTheHostsKeys)
+{
+    DisplayInput input;
+    ASSERT_TRUE (input.isOpen());
+    const auto design = designSize();
+    const auto knobArea = designAreaOf ("threshold");
+    ASSERT_GT (design.x, 0);
+    ASSERT_FALSE (knobArea.isEmpty());
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (20, 20);
+    editor->setVisible (true);
+    DisplayInput::settle (1500);
+
+    const auto value = [&] (const char* name)
+    {
+        auto document = HostedState::getDocument (*instance);
+        return document != nullptr ? documentValue (*document, name).getDoubleValue() : std::nan ("");
+    };
+    const auto scaleNow = [&]
+    {
+        auto document = HostedState::getDocument (*instance);
+        return document != nullptr ? document->getDoubleAttribute ("uiscale", -1.0) : -1.0;
+    };
+
+    // Where the face is on the screen: the plug-in's view fills the host's
+    // window; a one-row toolbar above the skin.
+    const auto origin = editor->getScreenPosition();
+    const auto toolbar = 18;
+    auto scale = scaleNow();
+    ASSERT_GT (scale, 0.0);
+    const auto knob = [&]
+    {
+        return origin + juce::Point<int> ((int) ((knobArea.getCentreX()) * scale),
+                                          toolbar + (int) ((knobArea.getCentreY()) * scale));
+    };
+
+    // 1. Hover the knob until its readout shows in the status bar, then
+    //    press, drag and release on the readout (it used to delete itself
+    //    inside its own press). The threshold starts at the top of its
+    //    range, so every drag goes down.
+    const auto before = value ("threshold");
+    input.moveTo (knob());
+    input.moveTo (knob() + juce::Point<int> (1, 1));
+    DisplayInput::settle (800);
+    const auto faceHeight = [&]
+    {
+        auto document = HostedState::getDocument (*instance);
+        return document != nullptr ? document->getIntAttribute ("guih") : 0;
+    };
+    const auto readout = origin + juce::Point<int> (18 + 120 + 60, faceHeight() - 9);
+    input.drag (readout, readout + juce::Point<int> (0, 40));
+    DisplayInput::settle (200);
+    const auto afterReadout = value ("threshold");
+    EXPECT_LT (afterReadout, before);
+    processOneBlock (*instance);
+
+    // 2. A plain drag and a Ctrl-drag of the same length on the knob: the
+    //    fine one moves less, and neither resets to the default.
+    input.drag (knob(), knob() + juce::Point<int> (0, 40));
+    DisplayInput::settle (200);
+    const auto afterPlain = value ("threshold");
+    input.key (XK_Control_L, true);
+    input.drag (knob(), knob() + juce::Point<int> (0, 40));
+    input.key (XK_Control_L, false);
+    DisplayInput::settle (200);
+    const auto afterFine = value ("threshold");
+    EXPECT_LT (afterPlain, afterReadout);
+    EXPECT_LT (afterFine, afterPlain);
+    EXPECT_LT (afterPlain - afterFine, afterReadout - afterPlain);
+
+    // 3. The host's shortcuts, with the plug-in's window focused by the
+    //    clicks above: none may reach the plug-in's commands (a save dialog,
+    //    a reset to the initial state, a cleared history).
+    const auto windows = input.countTopLevelWindows();
+    input.chord ({ XK_Control_L }, XK_s);
+    input.chord ({ XK_Control_L, XK_Shift_L }, XK_s);
+    input.chord ({ XK_Control_L }, XK_n);
+    input.chord ({ XK_Control_L }, XK_o);
+    input.chord ({ XK_Control_L }, XK_p);
+    input.chord ({ XK_Control_L }, XK_q);
+    input.chord ({}, XK_F1);
+    DisplayInput::settle (500);
+    EXPECT_EQ (input.countTopLevelWindows(), windows);
+    EXPECT_EQ (value ("threshold"), afterFine);
+
+    // 4. Host resizes: whatever size the host asks, the face is its design
+    //    size times one scale, with its bars.
+    for (const auto size : { juce::Point<int> (1400, 500), juce::Point<int> (700, 900), juce::Point<int> (1000, 600) })
+    {
+        editor->setSize (size.x, size.y);
+        DisplayInput::settle (600);
+        auto document = HostedState::getDocument (*instance);
+        ASSERT_NE (document, nullptr);
+        const auto s = document->getDoubleAttribute ("uiscale");
+        const auto w = (int) std::trunc (design.x * s), h = (int) std::trunc (design.y * s);
+        SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y) + ": scale " + juce::String (s));
+        EXPECT_EQ (document->getIntAttribute ("guiw"), w);
+        EXPECT_EQ (document->getIntAttribute ("guih"), h + toolbar + juce::jmax (18, 18 * (600 / w)));
+        EXPECT_LE (w, juce::jmax (size.x, 1));
+    }
+
+    editor->removeFromDesktop();
+    editor.reset();
+    DisplayInput::settle (100);
+    processOneBlock (*instance);
+}
+
+TEST_P (HostedPlugin, InstancesComeAndGoOnAHostWorkerThreadWhileThePlugInsMessageThreadRuns)
+{
+    // A host re-instantiating the plug-in on its worker thread, over and
+    // over, while the plug-in's own message thread runs the instances'
+    // timers and delivers their change messages: prepared at changing
+    // rates, automated and restored just before they go (so messages are
+    // pending at destruction), the editor opened and closed in some rounds.
+    // A race shows as a crash or a hang here, as a report under the
+    // sanitisers (scripts/hardening.sh).
+    constexpr int rounds = 16;
+    std::atomic<int> done { 0 };
+    std::atomic<bool> failed { false };
+    std::atomic<juce::AudioPluginInstance*> wantsEditor { nullptr };
+    std::atomic<bool> editorDone { false };
+
+    std::thread host (
+        [&]
+        {
+            juce::Random random (5);
+            const double rates[] = { 44100.0, 48000.0, 96000.0, 22050.0 };
+
+            for (int round = 0; round < rounds && ! failed; ++round)
+            {
+                const auto rate = rates[round % 4];
+                const auto size = 64 << (round % 4);
+                juce::String error;
+                // Made through the host's message thread, as JUCE's hosting
+                // does; everything after that happens here.
+                auto instance = formats.createPluginInstance (description, rate, size, error);
+
+                if (instance == nullptr)
+                {
+                    failed = true;
+                    break;
+                }
+
+                instance->enableAllBuses();
+                instance->prepareToPlay (rate, size);
+                juce::AudioBuffer<float> block (2, size);
+                juce::MidiBuffer midi;
+
+                for (int n = 0; n < 1 + round % 3; ++n)
+                {
+                    block.clear();
+                    instance->processBlock (block, midi);
+                }
+
+                if (round % 3 == 1)
+                {
+                    editorDone = false;
+                    wantsEditor = instance.get();
+
+                    while (! editorDone)
+                        juce::Thread::sleep (1);
+                }
+
+                const auto params = pluginParameters (*instance);
+
+                for (auto* p : params)
+                    p->setValue (random.nextFloat());
+
+                if (round % 2 == 0)
+                {
+                    juce::MemoryBlock state;
+                    instance->getStateInformation (state);
+                    instance->setStateInformation (state.getData(), (int) state.getSize());
+                }
+
+                block.clear();
+                instance->processBlock (block, midi);
+                juce::Thread::sleep (random.nextInt (3) == 0 ? 0 : random.nextInt (35));
+                instance.reset();
+                ++done;
+            }
+        });
+
+    // The host's message thread: makes the instances and opens the editors.
+    const auto end = juce::Time::getMillisecondCounter() + 120000;
+
+    while (done.load() < rounds && ! failed && juce::Time::getMillisecondCounter() < end)
+    {
+        if (auto* instance = wantsEditor.exchange (nullptr))
+        {
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+                juce::DocumentWindow window ("TORVIK", juce::Colours::black, 0);
+
+                if (editor != nullptr)
+                {
+                    window.setContentNonOwned (editor.get(), true);
+                    window.setVisible (true);
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+                    window.clearContentComponent();
+                }
+            }
+
+            editorDone = true;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    host.join();
+    EXPECT_FALSE (failed.load());
+    EXPECT_EQ (done.load(), rounds);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"),

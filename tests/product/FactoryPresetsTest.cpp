@@ -32,6 +32,14 @@ TEST (FactoryPresets, ShippedWithInitAndEightMoreInFolders)
         if (f.getParentDirectory().getFileName() != "presets")
             folders.addIfNotAlreadyThere (f.getParentDirectory().getFileName());
     EXPECT_GE (folders.size(), 2);
+
+    // Sound only: an editor attribute would throw a user's skin, scale or
+    // readouts back to the ones the preset was made with (and a skin path
+    // breaks as soon as the data folder moves).
+    for (auto& f : files)
+        if (auto xml = juce::parseXML (f))
+            for (auto* attribute : { "skin", "uiscale", "showPopups" })
+                EXPECT_FALSE (xml->hasAttribute (attribute)) << f.getFileName() << ": " << attribute;
 }
 
 TEST (FactoryPresets, EveryPresetLoadsAndStaysFiniteOverALevelSweep)

@@ -1,7 +1,9 @@
 #include "product/MultiFxProduct.h"
 #include "frame/MultiFxFrame.h"
+#include "model/LockOrder.h"
 #include "model/ProductFolders.h"
 #include "strip/CompStrip.h"
+#include "support/MessagePump.h"
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +36,56 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
     EXPECT_FALSE (chooser->offersOptionMenu());
     EXPECT_EQ (chooser->getValueText(), "default");
 
-    for (auto* option : chooser->getOptions())
-        if (option->getName() == "dark")
-            chooser->setValue (option->getOptionValue());
+    // The settings row sets the choice holding the process lock: the skin
+    // loads once that edit is over, never inside it (a skin load takes the
+    // state lock, which comes first, and reads files).
+    const auto violations = LockOrder::getViolations();
+    {
+        const ScopedProcessLock sl (dynamic_cast<ZELKFrame&> (*p).getProcessLock());
 
-    EXPECT_EQ (product.getSkin()->getFile(), MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin"));
+        for (auto* option : chooser->getOptions())
+            if (option->getName() == "dark")
+                chooser->setValue (option->getOptionValue());
+
+        EXPECT_EQ (product.getSkin()->getFile(),
+                   MultiFxProduct::getSkinsFolder().getChildFile ("default/skin.zelkskin"));
+    }
+
+    const auto dark = MultiFxProduct::getSkinsFolder().getChildFile ("dark/skin.zelkskin");
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return product.getSkin()->getFile() == dark; }, 2000));
+    EXPECT_EQ (LockOrder::getViolations(), violations);
     TestSkins::waitForPictures (TestSkins::skinOf (product));
+}
+
+TEST (MultiFxProduct, ADocumentWithoutTheEditorsAttributesKeepsSkinScaleAndReadouts)
+{
+    TestSkins::TwoSkins skins;
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+    auto& product = productOf (*p);
+    auto& skin = TestSkins::skinOf (product);
+    product.selectSkin ("dark");
+    skin.setScale (1.25, true);
+    skin.getShowParameterReadouts() = true;
+    const auto dark = product.getSkinFile();
+
+    // A factory preset: sound only.
+    juce::XmlElement soundOnly ("preset");
+    product.readXmlAttributes (soundOnly, 1, nullptr);
+    EXPECT_EQ (product.getSkinFile(), dark);
+    EXPECT_EQ (skin.getScale(), 1.25);
+    EXPECT_TRUE ((bool) skin.getShowParameterReadouts().getValue());
+
+    // A document that has them still applies them.
+    juce::XmlElement full ("preset");
+    full.setAttribute ("skin",
+                       MultiFxProduct::getSkinsFolder().getChildFile ("default/skin.zelkskin").getFullPathName());
+    full.setAttribute ("uiscale", 0.75);
+    full.setAttribute ("showPopups", 0);
+    product.readXmlAttributes (full, 1, nullptr);
+    EXPECT_EQ (product.getSkinFile(), MultiFxProduct::getSkinsFolder().getChildFile ("default/skin.zelkskin"));
+    EXPECT_EQ (skin.getScale(), 0.75);
+    EXPECT_FALSE ((bool) skin.getShowParameterReadouts().getValue());
+    TestSkins::waitForPictures (skin);
 }
 
 TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)

@@ -4,6 +4,7 @@
 #include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
 #include "skins/SkinGUI.h"
+#include "support/MessagePump.h"
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,9 @@ TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
         if (option->getName() == "compact")
             chooser->setValue (option->getOptionValue());
 
+    // The choice loads once its edit is over.
+    ASSERT_TRUE (MessagePump::runUntil (
+        [&] { return product.getSkinFile().getParentDirectory().getFileName() == "compact"; }, 2000));
     ASSERT_TRUE (TestSkins::waitForPictures (skin));
     skin.getComps().dispatchPendingMessages();
     skin.getBounds().dispatchPendingMessages();

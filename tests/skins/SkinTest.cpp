@@ -241,15 +241,19 @@ TEST (Skin, OffersScaleResetAndReadoutsInTheSettings)
     EXPECT_EQ (properties[1]->getName(), "reset ui size");
     EXPECT_EQ (properties[2]->getName(), "show parameter readouts");
 
-    // The slider writes the scale directly, past the limits of setScale().
-    auto* slider = dynamic_cast<juce::SliderPropertyComponent*> (properties[0]);
-    ASSERT_NE (slider, nullptr);
-    auto* knob = dynamic_cast<juce::Slider*> (slider->getChildComponent (0));
+    // The slider writes the scale directly, within the bounds every other
+    // way of sizing the view has: from the minimum to the largest scale
+    // that fits the display (2000 x 1200 for a 1000 x 500 design: 2).
+    auto* knob = dynamic_cast<juce::Slider*> (properties[0]->getChildComponent (0));
     ASSERT_NE (knob, nullptr);
-    EXPECT_EQ (knob->getRange(), juce::Range<double> (0.1, 10.0));
-    EXPECT_EQ (knob->getInterval(), 0.0);
-    knob->setValue (0.1);
-    EXPECT_EQ (skin.getScale(), 0.1);
+    EXPECT_EQ (knob->getRange(), juce::Range<double> (Skin::minimumScale, 2.0));
+    knob->setValue (0.2);
+    EXPECT_EQ (skin.getScale(), 0.2);
+
+    // A value set elsewhere shows as it is; a drag moves in steps of 0.05.
+    skin.setScale (0.8533, true);
+    EXPECT_EQ (knob->getValue(), 0.8533);
+    EXPECT_NEAR (knob->snapValue (1.2371, juce::Slider::absoluteDrag), 1.25, 1e-12);
 
     auto* reset = dynamic_cast<Skin::ResetSizeButton*> (properties[1]);
     ASSERT_NE (reset, nullptr);

@@ -60,7 +60,12 @@ TEST_F (BoundSkin, BoundCompShowsAndSetsItsParameter)
     auto& bound = comp (3);
     ChangeCounter changes (bound);
 
+    // The comp follows the parameter's own change message, so it never runs
+    // on the thread that wrote the value (host automation on the audio
+    // thread); once that message is delivered, the comp changes.
     gain.setValue (2.5);
+    EXPECT_EQ (changes.flush(), 0);
+    gain.dispatchPendingMessages();
     EXPECT_EQ (changes.flush(), 1);
     EXPECT_EQ (bound.getValue(), 0.25);
     EXPECT_EQ (bound.getDefaultValue(), 0.5);
