@@ -111,12 +111,15 @@ void PresetListGUI::buttonClicked (juce::Button* button)
 
     if (button == &right || button == &left)
     {
-        const bool next = button == &right;
+        // The folders are scanned and the file read before the locks are
+        // taken; under them only the prepared preset is applied.
+        auto preset = l->prepareNeighbour (button == &right);
 
-        if (auto* history = beginTransaction ("change preset", this))
-            locked ([&] { next ? l->loadNext (history) : l->loadPrevious (history); });
-        else
-            locked ([&] { next ? l->loadNext (nullptr) : l->loadPrevious (nullptr); });
+        if (preset == nullptr)
+            return;
+
+        auto* history = beginTransaction ("change preset", this);
+        locked ([&] { l->loadPreset (std::move (preset), history); });
     }
     else if (button == &chooser)
     {
@@ -169,14 +172,23 @@ void PresetListGUI::loadFile (const juce::File& file)
     if (l == nullptr)
         return;
 
+    // Made (the file read, the state it replaces written) under the state
+    // lock only; applied under both.
+    std::unique_ptr<PresetListBase::UndoablePresetChange> change;
+
+    {
+        const ScopedStateLock state (stateLock != nullptr ? *stateLock : getFallbackLock());
+        change = std::make_unique<PresetListBase::UndoablePresetChange> (*l, file);
+    }
+
     auto* history = beginTransaction ("change preset", this);
     locked (
         [&]
         {
             if (history != nullptr)
-                history->perform (new PresetListBase::UndoablePresetChange (*l, file));
+                history->perform (change.release());
             else
-                PresetListBase::UndoablePresetChange (*l, file).perform();
+                change->perform();
         });
 }
 

@@ -139,6 +139,7 @@ void MultiFxProduct::parameterChanged (Parameter* parameter)
         if (auto* option = skins->findCurrentOption())
         {
             skinSwitch.pendingName = option->getName();
+            skinSwitch.pendingFile = juce::File();
             skinSwitch.triggerAsyncUpdate();
         }
 
@@ -151,7 +152,30 @@ void MultiFxProduct::parameterChanged (Parameter* parameter)
 void MultiFxProduct::SkinSwitch::handleAsyncUpdate()
 {
     if (pendingName.isNotEmpty())
+    {
         product.selectSkin (std::exchange (pendingName, {}));
+        return;
+    }
+
+    // What a document under the process lock asked for, as it would have
+    // been applied there.
+    juce::XmlElement attributes ("editor");
+
+    if (pendingFile != juce::File())
+        attributes.setAttribute ("skin", pendingFile.getFullPathName());
+
+    if (pendingScale > 0.0)
+        XmlText::setDouble (attributes, "uiscale", pendingScale);
+
+    if (pendingReadouts.has_value())
+        XmlText::setBool (attributes, "showPopups", *pendingReadouts);
+
+    pendingFile = juce::File();
+    pendingScale = -1.0;
+    pendingReadouts.reset();
+
+    const auto sl = product.lockState();
+    product.applyEditorAttributes (attributes);
 }
 
 SimpleParameter* MultiFxProduct::buildSkinChooser()
@@ -225,6 +249,28 @@ void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, 
     if (element != nullptr)
         element->readXmlAttributes (xml, flags, undoManager);
 
+    // Under the process lock (a preset load or its undo in the editor) the
+    // skin and what belongs to it wait until the edit is over.
+    if (LockOrder::holdsProcessLock() && (xml.hasAttribute ("skin") || xml.hasAttribute ("uiscale")))
+    {
+        skinSwitch.pendingName = {};
+        skinSwitch.pendingFile =
+            xml.hasAttribute ("skin") ? resolveStoredSkin (xml.getStringAttribute ("skin")) : juce::File();
+        skinSwitch.pendingScale = XmlText::getFiniteDouble (xml, "uiscale", -1.0);
+        skinSwitch.pendingReadouts.reset();
+
+        if (xml.hasAttribute ("showPopups"))
+            skinSwitch.pendingReadouts = XmlText::getBool (xml, "showPopups", false);
+
+        skinSwitch.triggerAsyncUpdate();
+        return;
+    }
+
+    applyEditorAttributes (xml);
+}
+
+void MultiFxProduct::applyEditorAttributes (const juce::XmlElement& xml)
+{
     // A document without the editor's attributes (the factory presets are
     // sound only) keeps the skin, scale and readouts the user has.
     if (xml.hasAttribute ("skin"))

@@ -7,6 +7,8 @@
 #include "product/ProductSkin.h"
 #include "product/SimpleProduct.h"
 
+#include <optional>
+
 /** The concrete product: one effect element made by an element factory
     (the channel strip), processed directly by the frame, plus the skin.
 
@@ -105,9 +107,11 @@ private:
     std::unique_ptr<ProductSkin> skin;
     std::unique_ptr<SimpleParameter> skins;
 
-    /** A skin chosen in the settings is loaded once the choice's edit is
-        over: the edit holds the process lock, and a skin load takes the
-        state lock (which comes first) and reads files. */
+    /** A skin chosen in the settings, or named by a preset or undo applied
+        under the process lock, is loaded once that edit is over: a skin load
+        takes the state lock (which comes first) and reads files, and the
+        audio thread must not wait for it. The scale and readout switch that
+        came with it are applied after it, as a load in place would. */
     struct SkinSwitch : juce::AsyncUpdater
     {
         explicit SkinSwitch (MultiFxProduct& p) : product (p) {}
@@ -115,7 +119,14 @@ private:
         void handleAsyncUpdate() override;
         MultiFxProduct& product;
         juce::String pendingName;
+        juce::File pendingFile;
+        double pendingScale = -1.0;
+        std::optional<bool> pendingReadouts;
     };
+
+    /** The editor's attributes of a document: the skin file, its scale and
+        the readout switch, each when present. */
+    void applyEditorAttributes (const juce::XmlElement& xml);
     SkinSwitch skinSwitch { *this };
 
     ParameterList boundParameters { "editor" };

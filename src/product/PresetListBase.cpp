@@ -281,6 +281,18 @@ bool PresetListBase::loadNext (juce::UndoManager* undoManager)
     return true;
 }
 
+std::unique_ptr<Preset> PresetListBase::prepareNeighbour (bool next)
+{
+    const auto menuFiles = collectMenuFiles();
+    const int index = indexOfCurrentFile (menuFiles);
+    const int neighbour = next ? index + 1 : index - 1;
+
+    if (index < 0 || ! juce::isPositiveAndBelow (neighbour, menuFiles.size()))
+        return nullptr;
+
+    return createPresetFromFile (fileFromPath (menuFiles[neighbour]));
+}
+
 bool PresetListBase::loadPrevious (juce::UndoManager* undoManager)
 {
     const auto menuFiles = collectMenuFiles();
@@ -523,6 +535,10 @@ PresetListBase::UndoablePresetChange::UndoablePresetChange (PresetListBase& l, c
     list (&l), path (file.getFullPathName()), before (l.createXml())
 {
     l.writeXmlAttributes (*before, 1);
+    prepared = l.createPresetFromFile (fileFromPath (path));
+
+    if (prepared != nullptr)
+        presetCopy = std::make_unique<juce::XmlElement> (*prepared);
 }
 
 bool PresetListBase::UndoablePresetChange::perform()
@@ -532,7 +548,13 @@ bool PresetListBase::UndoablePresetChange::perform()
     if (l == nullptr)
         return false;
 
-    l->loadPreset (l->createPresetFromFile (fileFromPath (path)), nullptr);
+    // A redo takes the copy (the first perform handed the prepared preset
+    // over); a file that did not parse loads nothing, as before.
+    if (prepared == nullptr && presetCopy != nullptr)
+        if ((prepared = l->createPresetFromXml (*presetCopy)) != nullptr)
+            prepared->setFilePath (path);
+
+    l->loadPreset (std::move (prepared), nullptr);
     return true;
 }
 

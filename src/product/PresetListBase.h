@@ -148,6 +148,10 @@ public:
     bool hasPrevious();
     /** Loads the next (previous) preset; false when there is none. */
     bool loadNext (juce::UndoManager* undoManager);
+    /** The preset after (or before) the current one in the menu's order,
+        read from its file but not loaded; null at either end. Scans the
+        folders and reads a file: never call it holding the process lock. */
+    std::unique_ptr<Preset> prepareNeighbour (bool next);
     bool loadPrevious (juce::UndoManager* undoManager);
 
     /** Whether the live state still equals the current preset file (true
@@ -215,6 +219,11 @@ private:
     load (its XML with flags 1: settings, current preset and "lastfile") is
     kept, and undo reads it back. Holds the list weakly: once the list is gone
     both directions answer false. */
+/** Loading a preset file as one undoable step. Everything that reads or
+    writes a document is done when the step is made (the file parsed, the
+    state it replaces written), so that performing and undoing it, which
+    happen under the process lock, only apply prepared values. Make it
+    holding the state lock at most. */
 class PresetListBase::UndoablePresetChange : public juce::UndoableAction
 {
 public:
@@ -227,4 +236,7 @@ private:
     juce::WeakReference<PresetListBase> list;
     juce::String path;
     std::unique_ptr<juce::XmlElement> before;
+    // The parsed file, and a copy kept for a redo after an undo.
+    std::unique_ptr<Preset> prepared;
+    std::unique_ptr<juce::XmlElement> presetCopy;
 };
