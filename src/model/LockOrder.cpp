@@ -1,4 +1,5 @@
 #include "model/LockOrder.h"
+#include "model/LockProbe.h"
 #include "model/LockTiming.h"
 
 #include <algorithm>
@@ -87,3 +88,16 @@ ScopedStateLock::~ScopedStateLock() noexcept
     --stateDepth;
     lock->exit();
 }
+
+namespace
+{
+std::atomic<long> workUnderLock[4] {};
+} // namespace
+
+void LockProbe::note (Work work) noexcept
+{
+    if (processDepth > 0)
+        workUnderLock[(int) work].fetch_add (1, std::memory_order_relaxed);
+}
+
+long LockProbe::count (Work work) noexcept { return workUnderLock[(int) work].load(); }

@@ -1,4 +1,5 @@
 #include "model/OutsideText.h"
+#include "model/LockProbe.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,6 +68,7 @@ std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, bool o
     if (nestsDeeperThan (utf8, size, OutsideText::maximumXmlDepth) || hasInstructionInsideTheDocument (utf8, size))
         return {};
 
+    LockProbe::note (LockProbe::Work::documentParse);
     return juce::XmlDocument (text).getDocumentElement (outerElementOnly);
 }
 } // namespace
@@ -115,6 +117,7 @@ std::optional<juce::String> readFile (const juce::File& file, juce::int64 maxByt
         return std::nullopt;
 
     juce::MemoryBlock block;
+    LockProbe::note (LockProbe::Work::fileRead);
 
     if (! file.loadFileAsData (block))
         return std::nullopt;
@@ -141,7 +144,10 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool out
 juce::var parseJsonFile (const juce::File& file)
 {
     if (auto text = readFile (file))
+    {
+        LockProbe::note (LockProbe::Work::documentParse);
         return juce::JSON::parse (*text);
+    }
 
     return {};
 }

@@ -1,4 +1,5 @@
 #include "product/PresetListBase.h"
+#include "model/LockProbe.h"
 
 #include "model/OutsideText.h"
 #include "product/MenuShower.h"
@@ -145,6 +146,7 @@ void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu
     if (! folder.isDirectory())
         return;
 
+    LockProbe::note (LockProbe::Work::folderScan);
     const bool unmodified = isUnmodified();
     const auto currentPath = currentPreset != nullptr ? getCurrentPresetFile().getFullPathName() : juce::String();
 

@@ -1,4 +1,5 @@
 #include "skins/Skin.h"
+#include "model/LockProbe.h"
 #include "model/OutsideText.h"
 
 #include "model/XmlText.h"
@@ -191,6 +192,7 @@ juce::Image Skin::loadPicture (const juce::String& baseName) const
     if (picture.getParentDirectory() != folder || ! picture.existsAsFile())
         return {};
 
+    LockProbe::note (LockProbe::Work::pictureDecode);
     return juce::ImageFileFormat::loadFrom (picture);
 }
 
