@@ -29,6 +29,14 @@ bash scripts/apt-install.sh clang-14 libclang-rt-14-dev
 
 common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVIK_BUILD_BENCHMARKS=OFF -DTORVIK_BUILD_TESTS=ON
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+# Instrumented, the skin drawing takes many minutes: the skins the test
+# command's build drew are copied instead (drawn here when there are none).
+skins_from="${TORVIK_BUILD_DIR:-build}/skins"
+if [ ! -f "$skins_from/default/skin.zelkskin" ]; then
+    cmake -S . -B "${TORVIK_BUILD_DIR:-build}" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake --build "${TORVIK_BUILD_DIR:-build}" --target torvik_skins
+fi
+common+=(-DTORVIK_PREBUILT_SKINS="$PWD/$skins_from")
 display=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fuzz_targets=(state preset skin translations typedText)
 

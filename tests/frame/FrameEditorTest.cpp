@@ -796,12 +796,12 @@ TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
     const double start = parameter->getValue();
     // The menu lists the files in the folder's order: the choice is one
     // whose value differs from the current one, so its load is seen.
-    int chosen = 0;
+    int pick = 0;
 
-    while (chosen < files.size() - 1 && valueOf (chosen) == start)
-        ++chosen;
+    while (pick < files.size() - 1 && valueOf (pick) == start)
+        ++pick;
 
-    const double b = valueOf (chosen);
+    const double b = valueOf (pick);
     ASSERT_NE (b, start);
 
     // The chooser's menu lists the presets; a choice loads as "change preset",
@@ -820,14 +820,14 @@ TEST_F (PresetBarFixture, ChooserMenuOpenSaveAndDroppedFilesEachMakeOneStep)
     const auto violations = LockOrder::getViolations();
     int listed = -1;
     MenuShower::replace (
-        [&listed, chosen] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
+        [&listed, pick] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
         {
             listed = 0;
 
             for (juce::PopupMenu::MenuItemIterator item (menu, true); item.next();)
                 listed += item.getItem().itemID > 0 ? 1 : 0;
 
-            choose (chosen + 1); // item ids start at 1
+            choose (pick + 1); // item ids start at 1
         });
     bar->getChooser().triggerClick();
     settle();
