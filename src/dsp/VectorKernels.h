@@ -37,7 +37,8 @@ struct VectorKernels
     void (*decibelsToGain) (const double* decibels, double* gain, uint32_t count) noexcept;
 
     /** The colouring's even carrier sin t / sin 2t (0.5 where sin 2t is 0),
-        t = x / 1000 limited to -pi..pi. */
+        t = x / 1000 limited to -pi..pi; for |t| <= 1/32 from the series of
+        1 / (2 cos t), which it equals. */
     void (*evenCarrier) (const double* x, double* carrier, uint32_t count) noexcept;
 
     /** tanh (k x) / k, the soft clipper, for k > 0. */
@@ -77,13 +78,13 @@ struct VectorKernels
         double even = 0.0, odd = 0.0, noise = 0.0;
     };
 
-    /** The colouring's frame loop (ColourKernel::processReference after
-        its carriers), operation for operation, so the same to the bit:
-        ramp, tracker, even and odd terms and the noise generator, whose
-        truncation is a rounding instruction where the processor has one.
-        `tracker` and `noise` are pairs (2 doubles), `ramp` one value. */
-    void (*colourFrames) (double* frames, const double* carriers, uint32_t numFrames, const ColourConstants& constants,
-                          double* tracker, double* noise, double* ramp) noexcept;
+    /** The colouring (ColourKernel::processReference) in one frame loop:
+        carrier, ramp, tracker, even and odd terms and the noise generator,
+        whose sequence is the same to the bit as the reference's. The
+        carrier is evenCarrier's, the same bits. `tracker` and `noise` are
+        pairs (2 doubles), `ramp` one value. */
+    void (*colourFrames) (double* frames, uint32_t numFrames, const ColourConstants& constants, double* tracker,
+                          double* noise, double* ramp) noexcept;
 
     /** Everything the compressor's block needs besides the knee. */
     struct CompressorConstants

@@ -375,18 +375,61 @@ namespace
         forEachVector (decibels, gain, count, 0.0, [] (VD q) { return vexp (q * nepersPerDecibel); });
     }
 
-    void evenCarrier (const double* x, double* carrier, uint32_t count) noexcept
+    /** a * b + c on vectors of any width, fused where the processor has it. */
+    template <typename V>
+    VK_ALWAYS V fmaAny (V a, V b, V c) noexcept
+    {
+#if VK_FMA
+        if constexpr (sizeof (V) == 16)
+            return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+        else
+            return fma (a, b, c);
+#else
+        return a * b + c;
+#endif
+    }
+
+    // Up to this |t| the even carrier comes from its series; audio stays far
+    // inside (|t| = 1/32 is a sample of 31.25).
+    constexpr double carrierSeriesLimit = 0.03125;
+
+    /** sin t / sin 2t = 1 / (2 cos t) = sec (t) / 2 for |t| <= 1/32, by its
+        Taylor series in z = t^2 up to z^5 (the first term left out is below
+        1e-20 of the result): a few fused operations in place of two sines
+        and a division, within an ulp. */
+    template <typename V>
+    VK_ALWAYS V carrierSeries (V t) noexcept
+    {
+        const V z = t * t;
+        V p = V {} + 50521.0 / 7257600.0;
+        p = fmaAny (p, z, V {} + 277.0 / 16128.0);
+        p = fmaAny (p, z, V {} + 61.0 / 1440.0);
+        p = fmaAny (p, z, V {} + 5.0 / 48.0);
+        p = fmaAny (p, z, V {} + 0.25);
+        return fmaAny (p, z, V {} + 0.5);
+    }
+
+    /** The even carrier of each value: the series where |t| <= 1/32, else the
+        quotient of the two sines (0.5 where sin 2t is 0). Each value's path
+        depends on the value alone. */
+    VK_ALWAYS VD carrierOf (VD v) noexcept
     {
         constexpr double pi = 3.141592653589793;
+        const VD t = vmin (vmax (0.001 * v, splat (-pi)), splat (pi));
+        const VI series = vmax (t, -t) <= carrierSeriesLimit;
+        const VD near = carrierSeries (t);
 
-        forEachVector (x, carrier, count, 0.0,
-                       [] (VD v)
-                       {
-                           const VD t = vmin (vmax (0.001 * v, splat (-pi)), splat (pi));
-                           const VD s2 = vsin (2.0 * t);
-                           const VD s1 = vsin (t);
-                           return s2 == 0.0 ? splat (0.5) : s1 / s2;
-                       });
+        if (! anyLane (~series))
+            return near;
+
+        const VD s2 = vsin (2.0 * t);
+        const VD s1 = vsin (t);
+        return series ? near : (s2 == 0.0 ? splat (0.5) : s1 / s2);
+    }
+
+    void evenCarrier (const double* x, double* carrier, uint32_t count) noexcept
+    {
+        forEachVector (x, carrier, count, 0.0, [] (VD v) { return carrierOf (v); });
     }
 
     void softClip (const double* x, double* out, uint32_t count, double k) noexcept
@@ -400,6 +443,20 @@ namespace
 
     VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
     VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+
+    VK_ALWAYS Pair pairAbs (Pair x) noexcept
+    {
+        typedef long long Bits __attribute__ ((vector_size (16)));
+        return (Pair) ((Bits) x & 0x7FFFFFFFFFFFFFFFLL);
+    }
+
+    VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
+    VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
+
+    typedef long long PairBits __attribute__ ((vector_size (16)));
+
+    /** Whether both lanes of a pair comparison are set. */
+    VK_ALWAYS bool bothLanes (PairBits mask) noexcept { return _mm_movemask_pd ((__m128d) mask) == 3; }
 
     /** The noise generator's step, NoiseGenerator::step to the bit. */
     VK_ALWAYS Pair noiseStep (Pair u) noexcept
@@ -420,42 +477,108 @@ namespace
 #endif
     }
 
-    void colourFrames (double* frames, const double* carriers, uint32_t numFrames,
-                       const VectorKernels::ColourConstants& constants, double* tracker, double* noise,
-                       double* ramp) noexcept
+    // The generator's step is the longest chain of the colouring: nothing
+    // else the frame loop does waits on it. Once the state lies in 0..1
+    // (from the first step on) s = u + (u + 19)^2 lies in 361..401, in the
+    // binade 256..512, so 2 trunc (s / 2) is s with the bits below 2
+    // cleared, and frac (s / 2) = (s - that) / 2, both exact: the same bits
+    // as the truncation, a shorter chain.
+    constexpr long long bitsFromTwoUp = ~((1LL << 45) - 1); // 256..512: bit 45 is worth 2
+
+#if VK_FMA
+    /** The step on h = 2u: u + 19 and u + (u + 19)^2 as fused operations
+        with h * 0.5, exactly u, so each rounds as in the plain step; the
+        halving of the result is left to the next step and to the output. */
+    VK_ALWAYS Pair noiseStepDoubled (Pair h) noexcept
+    {
+        const Pair half = Pair {} + 0.5;
+        const Pair a = _mm_fmadd_pd (h, half, Pair {} + 19.0);
+        const Pair s = _mm_fmadd_pd (h, half, a * a);
+        return s - (Pair) ((PairBits) s & bitsFromTwoUp);
+    }
+#else
+    /** The step for a state in 0..1. */
+    VK_ALWAYS Pair noiseStepInUnit (Pair u) noexcept
+    {
+        const Pair s = u + (u + 19.0) * (u + 19.0);
+        return (s - (Pair) ((PairBits) s & bitsFromTwoUp)) * 0.5;
+    }
+#endif
+
+    /** The even carrier of a pair through the vector path (for samples
+        beyond the series' reach): the same bits as evenCarrier gives. */
+    VK_ALWAYS Pair carrierOfPair (Pair x) noexcept
+    {
+        double lanes[W] = {};
+        lanes[0] = x[0];
+        lanes[1] = x[1];
+        const VD k = carrierOf (load (lanes));
+        return Pair { k[0], k[1] };
+    }
+
+    void colourFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                       double* tracker, double* noise, double* ramp) noexcept
     {
         const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
         const double E = constants.even, D = constants.odd, N = constants.noise;
-        Pair b = *reinterpret_cast<const Pair*> (tracker);
-        Pair u = *reinterpret_cast<const Pair*> (noise);
+        Pair b = loadPair (tracker);
+        Pair u = loadPair (noise);
         double G = *ramp;
-        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0, seriesLimit = Pair {} + carrierSeriesLimit;
 
-        for (uint32_t i = 0; i < numFrames; ++i)
+        // The carrier, the ramp, the tracker and the terms of one frame: work
+        // that fits beside the generator's chain.
+        auto colour = [&] (uint32_t i, Pair n)
         {
-            const Pair x = *reinterpret_cast<const Pair*> (frames + 2 * i);
-            const Pair K = *reinterpret_cast<const Pair*> (carriers + 2 * i);
+            const Pair x = loadPair (frames + 2 * i);
+            const Pair scaled = 0.001 * x;
+            Pair K = carrierSeries (scaled);
+
+            if (! bothLanes (pairAbs (scaled) <= seriesLimit))
+                K = carrierOfPair (x);
 
             G = (1.0 - rampStep) * G + rampStep;
             b = trackerStep * K + (1.0 - trackerStep) * b;
 
             const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
-            const Pair scaled = 0.001 * x;
             const Pair odd = scaled * scaled * scaled * 100000.0 * D;
+            storePair (frames + 2 * i, x + even + odd + n);
+        };
 
+        uint32_t i = 0;
+
+        // The seeds lie above 1: their first step takes the general way.
+        if (numFrames > 0 && ! bothLanes ((u >= 0.0) & (u < 1.0)))
+        {
             u = noiseStep (u);
-            const Pair n = u * N;
-
-            *reinterpret_cast<Pair*> (frames + 2 * i) = x + even + odd + n;
+            colour (0, u * N);
+            i = 1;
         }
 
-        *reinterpret_cast<Pair*> (tracker) = b;
-        *reinterpret_cast<Pair*> (noise) = u;
+#if VK_FMA
+        // n = u N = h (N / 2), the same product.
+        Pair h = u * 2.0;
+        const Pair halfN = Pair {} + 0.5 * N;
+
+        for (; i < numFrames; ++i)
+        {
+            h = noiseStepDoubled (h);
+            colour (i, h * halfN);
+        }
+
+        u = h * 0.5;
+#else
+        for (; i < numFrames; ++i)
+        {
+            u = noiseStepInUnit (u);
+            colour (i, u * N);
+        }
+#endif
+
+        storePair (tracker, b);
+        storePair (noise, u);
         *ramp = G;
     }
-
-    VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
-    VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
 
     /** N biquads in turn over the block, with coefficients and memories
         in registers (N is known when compiling, so the band loop unrolls). */
@@ -619,11 +742,6 @@ namespace
     }
 
     //==============================================================================
-    VK_ALWAYS Pair pairAbs (Pair x) noexcept
-    {
-        typedef long long PairBits __attribute__ ((vector_size (16)));
-        return (Pair) ((PairBits) x & 0x7FFFFFFFFFFFFFFFLL);
-    }
 
     /** The side chain's biquad, as in the equaliser's cascade. */
     struct SidechainFilter
@@ -646,13 +764,192 @@ namespace
         }
     };
 
+    /** The envelope's step for both of its paths: c' = X (1 - g) + c g with
+        g the release factor where X <= c, else the attack factor. Both
+        candidates are formed from c at once and one is kept, so the chain
+        from one frame's c to the next is one fused operation and a
+        selection (the comparison runs beside it); the products with X lie
+        off the chain. Without fused multiply-add it is the reference's own
+        order of operations. */
+    struct Envelope
+    {
+        Pair release, attack, releaseRest, attackRest; // gR, gA, 1 - gR, 1 - gA
+
+        Envelope (double gR, double gA) noexcept :
+            release (Pair {} + gR),
+            attack (Pair {} + gA),
+            releaseRest (Pair {} + (1.0 - gR)),
+            attackRest (Pair {} + (1.0 - gA))
+        {
+        }
+
+        VK_ALWAYS Pair step (Pair c, Pair X) const noexcept
+        {
+#if VK_FMA
+            const Pair falling = _mm_fmadd_pd (release, c, X * releaseRest);
+            const Pair rising = _mm_fmadd_pd (attack, c, X * attackRest);
+#else
+            const Pair falling = X * releaseRest + c * release;
+            const Pair rising = X * attackRest + c * attack;
+#endif
+            return X <= c ? falling : rising;
+        }
+    };
+
+    /** The detector's mean square after one more level k^2. */
+    VK_ALWAYS Pair meanSquareStep (Pair m, Pair kk, double C) noexcept
+    {
+#if VK_FMA
+        return _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+#else
+        return (m - kk) * C + kk;
+#endif
+    }
+
+    /** Each of the vector's frames (W / 2 of them) gets its own value of
+        `values` in both lanes. */
+    VK_ALWAYS VD perFrame (const double* values) noexcept
+    {
+#if VK_BYTES == 64
+        const __m256d four = _mm256_loadu_pd (values);
+        return (VD) _mm512_permutexvar_pd (_mm512_set_epi64 (3, 3, 2, 2, 1, 1, 0, 0), _mm512_castpd256_pd512 (four));
+#elif VK_BYTES == 32
+        return (VD) _mm256_permute4x64_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (values)), 0x50);
+#else
+        return splat (values[0]);
+#endif
+    }
+
+    /** The block's extremes, gathered in vectors and folded into pairs at the end. */
+    struct Extremes
+    {
+        Pair lowestReduction = Pair {} + __builtin_inf();
+        VD highestInput = splat (-__builtin_inf()), highestOutput = splat (-__builtin_inf());
+
+        void store (VectorKernels::CompressorState& state) const noexcept
+        {
+            storePair (state.lowestReduction, lowestReduction);
+
+            // The peaks' lanes hold frames; their pairs fold into one.
+            double in[W], out[W];
+            VK_NAMESPACE::store (in, highestInput);
+            VK_NAMESPACE::store (out, highestOutput);
+
+            for (int l = 2; l < W; l += 2)
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
+                    out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
+                }
+
+            state.highestInput[0] = in[0];
+            state.highestInput[1] = in[1];
+            state.highestOutput[0] = out[0];
+            state.highestOutput[1] = out[1];
+        }
+    };
+
+    /** The mix over n frames in vectors: x (1 - w) + G x M w, the peaks of
+        |x| and |G x|. `gainOf (j)` gives the gains of the vector of lanes
+        starting at lane j (j even). The last, partial vector is padded with
+        silence, which leaves the peaks alone (they are at least 0 once a
+        frame is in). */
+    template <typename Gains>
+    VK_ALWAYS void mixFrames (double* x, uint32_t n, VD dry, VD wet, Extremes& extremes, Gains&& gainOf) noexcept
+    {
+        auto mix = [&] (double* lanes, VD G)
+        {
+            const VD xi = load (lanes);
+            const VD gained = G * xi;
+            extremes.highestInput = vmax (extremes.highestInput, vmax (xi, -xi));
+            extremes.highestOutput = vmax (extremes.highestOutput, vmax (gained, -gained));
+            store (lanes, xi * dry + gained * wet);
+        };
+
+        uint32_t j = 0;
+
+        for (; j + W <= 2 * n; j += W)
+            mix (x + j, gainOf (j));
+
+        if (j < 2 * n)
+        {
+            double xt[W] = {};
+
+            for (uint32_t l = 0; j + l < 2 * n; ++l)
+                xt[l] = x[j + l];
+
+            mix (xt, gainOf (j));
+
+            for (uint32_t l = 0; j + l < 2 * n; ++l)
+                x[j + l] = xt[l];
+        }
+    }
+
+    // Short chunks keep most frames inside the pipelined loops (a block's
+    // first chunk detects alone, its last follows alone).
+    constexpr uint32_t compressorChunk = 64;
+
+    /** The chunk pipeline of both compressor paths: while one chunk's
+        envelope is followed frame by frame, the next chunk's detector runs
+        in the same loop, so the two recursions overlap; levels and gains
+        of whole chunks run in vectors in between. `values` is the number of
+        doubles per frame the detector leaves (2, or 1 when both channels
+        share one level). */
+    template <uint32_t values, typename Detect, typename Follow, typename Mix>
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
+                                     Follow&& follow, Mix&& mixChunk) noexcept
+    {
+        constexpr uint32_t chunk = compressorChunk;
+        // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
+        alignas (64) double buffers[2][values * chunk + W];
+        auto lengthAt = [numFrames] (uint32_t start)
+        { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
+
+        uint32_t n = lengthAt (0);
+        double* current = buffers[0];
+        double* next = buffers[1];
+
+        for (uint32_t i = 0; i < n; ++i)
+            detect (i, current + values * i);
+
+        compressorLevels (current, current, values * n, levels);
+
+        for (uint32_t start = 0; start < numFrames; start += chunk)
+        {
+            const uint32_t nextLength = lengthAt (start + chunk);
+            uint32_t i = 0;
+
+            for (; i < nextLength; ++i)
+            {
+                detect (start + chunk + i, next + values * i);
+                follow (current + values * i);
+            }
+
+            for (; i < n; ++i)
+                follow (current + values * i);
+
+            compressorLevels (next, next, values * nextLength, levels);
+            decibelsToGain (current, current, values * n);
+
+            for (uint32_t l = values * n; l < values * n + W; ++l)
+                current[l] = 1.0;
+
+            mixChunk (start, n, current);
+
+            double* swap = current;
+            current = next;
+            next = swap;
+            n = nextLength;
+        }
+    }
+
     void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
                    uint32_t numFrames, const VectorKernels::CompressorConstants& k,
                    VectorKernels::CompressorState& state) noexcept
     {
-        const double C = k.detectorCoefficient, gA = k.attackFactor, gR = k.releaseFactor;
-        const Pair attack = Pair {} + gA, release = Pair {} + gR;
-        const double rho = k.ratio;
+        const double C = k.detectorCoefficient;
+        const Envelope envelope (k.releaseFactor, k.attackFactor);
+        const Pair minusRho = Pair {} + (-k.ratio);
         const bool linked = k.linked;
 
         SidechainFilter sc {};
@@ -664,141 +961,75 @@ namespace
                    loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
         }
 
+        auto sidechainAt = [&] (uint32_t frame)
+        { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame)); };
+
         Pair m = loadPair (state.meanSquare);
         Pair c = loadPair (state.envelope);
-        constexpr double infinity = __builtin_inf();
-        Pair lowestReduction = Pair {} + infinity;
-        VD highestInput = splat (-infinity), highestOutput = splat (-infinity);
-
-        auto detect = [&] (uint32_t frame)
-        {
-            const Pair s = sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame));
-            Pair level = pairAbs (s);
-
-            if (linked)
-                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
-
-            const Pair kk = level * level;
-#if VK_FMA
-            m = _mm_fmadd_pd (m - kk, Pair {} + C, kk);
-#else
-            m = (m - kk) * C + kk;
-#endif
-            return m;
-        };
-
-        auto follow = [&] (Pair X)
-        {
-#if VK_FMA
-            // c + g (X - c) with g chosen by the sign of c - X: one fused
-            // operation on the envelope's chain.
-            const Pair d = c - X;
-            const Pair g = d >= 0.0 ? release : attack;
-            c = _mm_fmadd_pd (g, d, X);
-#else
-            const Pair g = X <= c ? release : attack;
-            c = X * (1.0 - g) + c * g;
-#endif
-            const Pair q = -rho * c;
-            lowestReduction = pairMin (lowestReduction, q);
-            return q;
-        };
-
-        // Short chunks keep most frames inside the pipelined loop (a block's
-        // first chunk detects alone, its last follows alone).
-        constexpr uint32_t chunk = 64;
-        alignas (64) double buffers[2][2 * chunk];
-        auto lengthAt = [numFrames] (uint32_t start)
-        { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
-
-        uint32_t n = lengthAt (0);
-        double* current = buffers[0];
-        double* next = buffers[1];
-
-        for (uint32_t i = 0; i < n; ++i)
-            storePair (current + 2 * i, detect (i));
-
-        compressorLevels (current, current, 2 * n, k.levels);
-
+        Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
 
-        for (uint32_t start = 0; start < numFrames; start += chunk)
+        // Linked, the channels meet the same level; once their memories
+        // agree too (always, unless the block before was unlinked) both
+        // channels compute the same numbers to the bit, so the level, the
+        // envelope and the gain are computed once per frame and the gain
+        // goes to both channels. The other path computes them per channel
+        // with the same operations, so which one runs never shows.
+        auto sameLanes = [] (Pair p) { return __builtin_memcmp (&p[0], &p[1], sizeof (double)) == 0; };
+
+        if (linked && sameLanes (m) && sameLanes (c))
         {
-            const uint32_t nextLength = lengthAt (start + chunk);
-            uint32_t i = 0;
-
-            for (; i < nextLength; ++i)
-            {
-                storePair (next + 2 * i, detect (start + chunk + i));
-                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
-            }
-
-            for (; i < n; ++i)
-                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
-
-            compressorLevels (next, next, 2 * nextLength, k.levels);
-            decibelsToGain (current, current, 2 * n);
-
-            // The mix in vectors: x (1 - w) + G x M w, the peaks of |x| and
-            // |G x|. The last, partial vector is padded with silence, which
-            // leaves the peaks alone (they are at least 0 once a frame is in).
-            auto mix = [&] (double* x, const double* gains)
-            {
-                const VD xi = load (x), G = load (gains);
-                const VD gained = G * xi;
-                highestInput = vmax (highestInput, vmax (xi, -xi));
-                highestOutput = vmax (highestOutput, vmax (gained, -gained));
-                store (x, xi * dry + gained * wet);
-            };
-
-            double* x = frames + 2 * start;
-            uint32_t j = 0;
-
-            for (; j + W <= 2 * n; j += W)
-                mix (x + j, current + j);
-
-            if (j < 2 * n)
-            {
-                double xt[W] = {}, gt[W] = {};
-
-                for (uint32_t l = 0; j + l < 2 * n; ++l)
+            compressorChunks<1> (
+                numFrames, k.levels,
+                [&] (uint32_t frame, double* out)
                 {
-                    xt[l] = x[j + l];
-                    gt[l] = current[j + l];
-                }
+                    Pair level = pairAbs (sidechainAt (frame));
+                    level = pairMax (level, _mm_shuffle_pd (level, level, 1));
+                    m = meanSquareStep (m, level * level, C);
+                    *out = m[0];
+                },
+                [&] (double* value)
+                {
+                    c = envelope.step (c, Pair {} + *value);
+                    const Pair q = minusRho * c;
+                    extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                    *value = q[0];
+                },
+                [&] (uint32_t start, uint32_t n, const double* gains) {
+                    mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                               [gains] (uint32_t j) { return perFrame (gains + j / 2); });
+                });
+        }
+        else
+        {
+            compressorChunks<2> (
+                numFrames, k.levels,
+                [&] (uint32_t frame, double* out)
+                {
+                    Pair level = pairAbs (sidechainAt (frame));
 
-                mix (xt, gt);
+                    if (linked)
+                        level = pairMax (level, _mm_shuffle_pd (level, level, 1));
 
-                for (uint32_t l = 0; j + l < 2 * n; ++l)
-                    x[j + l] = xt[l];
-            }
-
-            double* swap = current;
-            current = next;
-            next = swap;
-            n = nextLength;
+                    m = meanSquareStep (m, level * level, C);
+                    storePair (out, m);
+                },
+                [&] (double* values)
+                {
+                    c = envelope.step (c, loadPair (values));
+                    const Pair q = minusRho * c;
+                    extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                    storePair (values, q);
+                },
+                [&] (uint32_t start, uint32_t n, const double* gains) {
+                    mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                               [gains] (uint32_t j) { return load (gains + j); });
+                });
         }
 
         storePair (state.meanSquare, m);
         storePair (state.envelope, c);
-        storePair (state.lowestReduction, lowestReduction);
-
-        // The peaks' lanes hold frames; their pairs fold into one.
-        double in[W], out[W];
-        store (in, highestInput);
-        store (out, highestOutput);
-
-        for (int l = 2; l < W; l += 2)
-            for (int lane = 0; lane < 2; ++lane)
-            {
-                in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
-                out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
-            }
-
-        state.highestInput[0] = in[0];
-        state.highestInput[1] = in[1];
-        state.highestOutput[0] = out[0];
-        state.highestOutput[1] = out[1];
+        extremes.store (state);
 
         if (sidechain == nullptr)
         {
@@ -810,64 +1041,76 @@ namespace
     }
 
     //==============================================================================
-    /** G input frames at once, V output vectors each (V * W / 2 phases): each
-        coefficient vector is loaded once for the G frames and each input frame
-        broadcast once for the V vectors. Every output vector is one running sum
-        over the taps in order, whatever G and V, so the tiling never changes a
-        result. */
-    template <uint32_t G, uint32_t V>
-    VK_ALWAYS void interpolateTile (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, const double* window,
-                                    double* out) noexcept
+    /** The FIR sums' common step: acc[q] += C(j) * D(q + j) for q < G and
+        j < J, each acc[q] one running sum over j in order, fused where the
+        processor can. The data D(m) a step loads meets accumulator q at step
+        m - q, so each is loaded once and handed down the accumulators:
+        every step loads one coefficient and one data vector for G fused
+        operations. A sum's operations never depend on G, so how outputs
+        are grouped into tiles never changes a result. */
+    template <uint32_t G, typename Coefficient, typename Data>
+    VK_ALWAYS void slide (uint32_t J, Coefficient&& C, Data&& D, VD (&acc)[G]) noexcept
     {
-        VD acc[G][V];
+        uint32_t j = 0;
 
-#pragma GCC unroll 8
-        for (uint32_t g = 0; g < G; ++g)
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                acc[g][v] = VD {};
-
-        for (uint32_t j = 0; j < tapsPerPhase; ++j)
+        if (G > 1 && J >= G)
         {
-            const double* c = taps + (size_t) j * doubles;
-            VD coefficient[V];
+            // At step t, slot (t + q) % G holds D(t + q).
+            VD d[G];
 
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                coefficient[v] = load (c + v * W);
+#pragma GCC unroll 16
+            for (uint32_t s = 0; s + 1 < G; ++s)
+                d[s] = D (s);
 
-#pragma GCC unroll 8
-            for (uint32_t g = 0; g < G; ++g)
+            for (; j + G <= J; j += G)
             {
-                const VD x = broadcastFrame (window + (size_t) (g + j) * 2);
+#pragma GCC unroll 16
+                for (uint32_t u = 0; u < G; ++u)
+                {
+                    d[(u + G - 1) % G] = D (j + u + G - 1);
+                    const VD c = C (j + u);
 
-#pragma GCC unroll 8
-                for (uint32_t v = 0; v < V; ++v)
-                    acc[g][v] = fma (coefficient[v], x, acc[g][v]);
+#pragma GCC unroll 16
+                    for (uint32_t q = 0; q < G; ++q)
+                        acc[q] = fma (c, d[(u + q) % G], acc[q]);
+                }
             }
         }
 
-#pragma GCC unroll 8
-        for (uint32_t g = 0; g < G; ++g)
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                store (out + (size_t) g * doubles + v * W, acc[g][v]);
+        for (; j < J; ++j)
+        {
+            const VD c = C (j);
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                acc[q] = fma (c, D (j + q), acc[q]);
+        }
     }
 
-    /** All n input frames with G frames a tile, then one at a time. */
-    template <uint32_t G, uint32_t V>
-    void interpolateFrames (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, uint32_t column,
-                            const double* window, uint32_t n, double* out) noexcept
+    // Tiles of outputs per slide: the accumulators, their data and one
+    // coefficient stay in registers (16 of them below AVX-512, 32 with it).
+    constexpr uint32_t firTile = W == 8 ? 8 : 6;
+
+    /** G input frames of column `column` (W doubles of phases): output frame
+        i + q, phase lanes column .. column + W, is the running sum over the
+        taps of coefficient row j times input frame i + q + j. */
+    template <uint32_t G>
+    VK_ALWAYS void interpolateTile (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, uint32_t column,
+                                    const double* window, double* out) noexcept
     {
-        uint32_t i = 0;
+        VD acc[G];
 
-        for (; i + G <= n; i += G)
-            interpolateTile<G, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
-                                   out + (size_t) i * doubles + column);
+#pragma GCC unroll 16
+        for (uint32_t q = 0; q < G; ++q)
+            acc[q] = VD {};
 
-        for (; i < n; ++i)
-            interpolateTile<1, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
-                                   out + (size_t) i * doubles + column);
+        slide<G> (
+            tapsPerPhase, [&] (uint32_t j) { return load (taps + (size_t) j * doubles + column); },
+            [&] (uint32_t m) { return broadcastFrame (window + (size_t) m * 2); }, acc);
+
+#pragma GCC unroll 16
+        for (uint32_t q = 0; q < G; ++q)
+            store (out + (size_t) q * doubles + column, acc[q]);
     }
 
     void interpolate (const double* taps, uint32_t tapsPerPhase, uint32_t factor, const double* window, uint32_t n,
@@ -897,39 +1140,81 @@ namespace
             return;
         }
 
-        // About eight running sums at a time keep the fused adders busy.
-        const uint32_t vectorsPerFrame = doubles / W;
-
-        switch (vectorsPerFrame)
+        for (uint32_t column = 0; column < doubles; column += W)
         {
-            case 1:
-                interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            case 2:
-                interpolateFrames<4, 2> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            case 3:
-                interpolateFrames<2, 3> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            default:
-                break;
+            uint32_t i = 0;
+
+            for (; i + firTile <= n; i += firTile)
+                interpolateTile<firTile> (taps, tapsPerPhase, doubles, column, window + (size_t) i * 2,
+                                          out + (size_t) i * doubles);
+
+            for (; i < n; ++i)
+                interpolateTile<1> (taps, tapsPerPhase, doubles, column, window + (size_t) i * 2,
+                                    out + (size_t) i * doubles);
         }
-
-        uint32_t v = 0;
-
-        for (; v + 4 <= vectorsPerFrame; v += 4)
-            interpolateFrames<2, 4> (taps, tapsPerPhase, doubles, v * W, window, n, out);
-
-        for (; v < vectorsPerFrame; ++v)
-            interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, v * W, window, n, out);
     }
 
-    /** K output frames at once, sharing each coefficient load; each output
-        keeps two running sums (even and odd vectors of taps) and a padded last
-        vector, combined in one fixed order whatever K. */
-    template <uint32_t K>
-    VK_ALWAYS void decimateTile (const double* taps, uint32_t numTaps, const double* window, uint32_t stride,
+    /** G output frames from whole groups of `factor` input frames, where a
+        group is a whole number of vectors: output k + q is the sum over
+        the groups j of coefficient group j times input group q + j, one
+        running sum per column of the group, the columns then added in
+        order, then the partial last group's products. */
+    template <uint32_t G>
+    VK_ALWAYS void decimateTile (const double* taps, uint32_t numTaps, const double* window, uint32_t factor,
                                  double* out) noexcept
+    {
+        const uint32_t doubles = 2 * factor; // one group
+        const uint32_t groups = numTaps / factor;
+        const uint32_t rest = 2 * (numTaps % factor); // doubles of the partial group
+        VD total[G];
+
+        for (uint32_t column = 0; column < doubles; column += W)
+        {
+            VD acc[G];
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                acc[q] = VD {};
+
+            slide<G> (
+                groups, [&] (uint32_t j) { return load (taps + (size_t) j * doubles + column); },
+                [&] (uint32_t m) { return load (window + (size_t) m * doubles + column); }, acc);
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                total[q] = column == 0 ? acc[q] : total[q] + acc[q];
+        }
+
+        for (uint32_t column = 0; column < rest; column += W)
+        {
+            double c[W] = {};
+
+            for (uint32_t l = 0; l < W && column + l < rest; ++l)
+                c[l] = taps[(size_t) groups * doubles + column + l];
+
+            for (uint32_t q = 0; q < G; ++q)
+            {
+                double x[W] = {};
+                const double* group = window + (size_t) (q + groups) * doubles + column;
+
+                for (uint32_t l = 0; l < W && column + l < rest; ++l)
+                    x[l] = group[l];
+
+                total[q] = total[q] + load (c) * load (x);
+            }
+        }
+
+        for (uint32_t q = 0; q < G; ++q)
+            sumFrames (total[q], out + (size_t) q * 2);
+    }
+
+    /** The general case, where a vector straddles groups: K output frames at
+        once, sharing each coefficient load; each output keeps two running
+        sums (even and odd vectors of taps) and a padded last vector,
+        combined in one fixed order whatever K. */
+    template <uint32_t K>
+    VK_ALWAYS void decimateAnyTile (const double* taps, uint32_t numTaps, const double* window, uint32_t stride,
+                                    double* out) noexcept
     {
         constexpr uint32_t framesPerVector = W / 2;
         const uint32_t whole = numTaps / framesPerVector;
@@ -986,11 +1271,22 @@ namespace
         const double* x = window + (size_t) first * 2;
         uint32_t k = 0;
 
+        if (stride % W == 0)
+        {
+            for (; k + firTile <= count; k += firTile)
+                decimateTile<firTile> (taps, numTaps, x + (size_t) k * stride, factor, out + (size_t) k * 2);
+
+            for (; k < count; ++k)
+                decimateTile<1> (taps, numTaps, x + (size_t) k * stride, factor, out + (size_t) k * 2);
+
+            return;
+        }
+
         for (; k + 4 <= count; k += 4)
-            decimateTile<4> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+            decimateAnyTile<4> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
 
         for (; k < count; ++k)
-            decimateTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+            decimateAnyTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
     }
 } // namespace
 
