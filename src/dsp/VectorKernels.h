@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct HalfBandStage;
+
 /** Element-wise maths over whole blocks, one table per vector width.
 
     The block kernels split their work into the sequential part (recursions
@@ -120,6 +122,15 @@ struct VectorKernels
         the processor has it; knee and gain run over the chunks in vectors. */
     void (*compress) (double* frames, const double* sidechain, const double* filter, double* filterState,
                       uint32_t numFrames, const CompressorConstants& constants, CompressorState& state) noexcept;
+
+    /** One 2x stage of the half-band filter, as HalfBandStage::upsample
+        and downsample (which the SSE2 table calls). Where vectors hold four
+        doubles both allpass paths run side by side in one vector (the
+        upsampler's two outputs of a frame, the downsampler's two inputs of
+        a pair), each section as two fused operations with only one of them
+        on the section's own recursion. */
+    void (*halfBandUp) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
+    uint32_t (*halfBandDown) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
 
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;

@@ -18,6 +18,8 @@
 //   Permission to use, copy, modify, and distribute this software is freely
 //   granted, provided that this notice is preserved.
 
+#include "dsp/HalfBandStage.h"
+
 #include <immintrin.h>
 
 namespace VK_NAMESPACE
@@ -1288,9 +1290,165 @@ namespace
         for (; k < count; ++k)
             decimateAnyTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
     }
+
+    //==============================================================================
+#if VK_BYTES >= 32
+    typedef double Quad __attribute__ ((vector_size (32)));
+    typedef double QuadUnaligned __attribute__ ((vector_size (32), aligned (16))); // frames are 16-byte aligned
+
+    /** The half-band stage's two paths side by side: path A in the low pair
+        of lanes, path B in the high pair. y = a s - a y[-1] + s[-1] per
+        section: a s + s[-1] waits only for this frame's input, the fused
+        subtraction of a y[-1] is the section's recursion. */
+    struct HalfBandPaths
+    {
+        Quad coefficient[HalfBandStage::sectionsPerPath];
+        Quad previousInput, previousOutput[HalfBandStage::sectionsPerPath];
+
+        explicit HalfBandPaths (const HalfBandStage& stage) noexcept
+        {
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const double a = HalfBandStage::pathACoefficients[i], b = HalfBandStage::pathBCoefficients[i];
+                coefficient[i] = Quad { a, a, b, b };
+                previousOutput[i] = join (stage.a.previousOutput[i], stage.b.previousOutput[i]);
+            }
+
+            previousInput = join (stage.a.previousInput, stage.b.previousInput);
+        }
+
+        static VK_ALWAYS Quad join (Pair low, Pair high) noexcept
+        {
+            return (Quad) _mm256_insertf128_pd (_mm256_castpd128_pd256 ((__m128d) low), (__m128d) high, 1);
+        }
+
+        static VK_ALWAYS Pair low (Quad q) noexcept { return (Pair) _mm256_castpd256_pd128 ((__m256d) q); }
+        static VK_ALWAYS Pair high (Quad q) noexcept { return (Pair) _mm256_extractf128_pd ((__m256d) q, 1); }
+
+        void storeTo (HalfBandStage& stage) const noexcept
+        {
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                stage.a.previousOutput[i] = low (previousOutput[i]);
+                stage.b.previousOutput[i] = high (previousOutput[i]);
+            }
+
+            stage.a.previousInput = low (previousInput);
+            stage.b.previousInput = high (previousInput);
+        }
+
+        /** Both paths, A on the low pair of x and B on the high one. */
+        VK_ALWAYS Quad process (Quad x) noexcept
+        {
+            Quad sectionPreviousInput = previousInput;
+            previousInput = x;
+
+#pragma GCC unroll 8
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const Quad partial =
+                    (Quad) _mm256_fmadd_pd ((__m256d) coefficient[i], (__m256d) x, (__m256d) sectionPreviousInput);
+                const Quad y =
+                    (Quad) _mm256_fnmadd_pd ((__m256d) coefficient[i], (__m256d) previousOutput[i], (__m256d) partial);
+                sectionPreviousInput = previousOutput[i];
+                previousOutput[i] = y;
+                x = y;
+            }
+
+            return x;
+        }
+
+        /** One path alone (a block that starts or ends inside a pair of the
+            downsampler): the same operations on its half, so the same bits. */
+        template <int half>
+        VK_ALWAYS Pair processOne (Pair x) noexcept
+        {
+            auto part = [] (Quad q) { return half == 0 ? low (q) : high (q); };
+            auto put = [] (Quad q, Pair p) { return half == 0 ? join (p, high (q)) : join (low (q), p); };
+
+            Pair sectionPreviousInput = part (previousInput);
+            previousInput = put (previousInput, x);
+
+#pragma GCC unroll 8
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const Pair c = part (coefficient[i]), yPrevious = part (previousOutput[i]);
+                const Pair partial = (Pair) _mm_fmadd_pd ((__m128d) c, (__m128d) x, (__m128d) sectionPreviousInput);
+                const Pair y = (Pair) _mm_fnmadd_pd ((__m128d) c, (__m128d) yPrevious, (__m128d) partial);
+                sectionPreviousInput = yPrevious;
+                previousOutput[i] = put (previousOutput[i], y);
+                x = y;
+            }
+
+            return x;
+        }
+
+        Pair lastOutputOfB() const noexcept { return high (previousOutput[HalfBandStage::sectionsPerPath - 1]); }
+    };
+
+    void halfBandUp (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        HalfBandPaths paths (stage);
+
+        // Frame i gives A(x) then B(x): the two paths' outputs are the two
+        // output frames, next to each other.
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const Quad x = (Quad) _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (in + 2 * i));
+            *reinterpret_cast<QuadUnaligned*> (out + 4 * i) = paths.process (x);
+        }
+
+        paths.storeTo (stage);
+    }
+
+    uint32_t halfBandDown (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        if (n == 0)
+            return 0;
+
+        HalfBandPaths paths (stage);
+        uint32_t i = 0, written = 0;
+
+        if (stage.secondOfPairNext)
+        {
+            paths.processOne<1> (loadPair (in));
+            i = 1;
+        }
+
+        // A pair (x0, x1) in one vector: A takes x0 and B x1; the output
+        // uses B's output of the pair before.
+        for (; i + 1 < n; i += 2)
+        {
+            const Pair lastB = paths.lastOutputOfB();
+            const Quad y = paths.process (*reinterpret_cast<const QuadUnaligned*> (in + 2 * i));
+            storePair (out + 2 * written++, 0.5 * (HalfBandPaths::low (y) + lastB));
+        }
+
+        stage.secondOfPairNext = i < n;
+
+        if (stage.secondOfPairNext)
+        {
+            const Pair a = paths.processOne<0> (loadPair (in + 2 * i));
+            storePair (out + 2 * written++, 0.5 * (a + paths.lastOutputOfB()));
+        }
+
+        paths.storeTo (stage);
+        return written;
+    }
+#else
+    void halfBandUp (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        stage.upsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
+    }
+
+    uint32_t halfBandDown (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        return stage.downsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
+    }
+#endif
 } // namespace
 
 extern const VectorKernels table;
-const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,  softClip, interpolate,
-                              decimate,         biquadCascade,  colourFrames, compress, W };
+const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier, softClip,   interpolate,  decimate,
+                              biquadCascade,    colourFrames,   compress,    halfBandUp, halfBandDown, W };
 } // namespace VK_NAMESPACE
