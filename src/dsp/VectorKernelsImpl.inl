@@ -21,6 +21,7 @@
 #include "dsp/HalfBandStage.h"
 
 #include <immintrin.h>
+#include <type_traits>
 
 namespace VK_NAMESPACE
 {
@@ -455,6 +456,21 @@ namespace
     VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
     VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
 
+#if VK_BYTES >= 32
+    // Two frames, or two filters' pairs, in one vector of four doubles.
+    typedef double Quad __attribute__ ((vector_size (32)));
+    typedef double QuadUnaligned __attribute__ ((vector_size (32), aligned (16))); // frames are 16-byte aligned
+    typedef long long QuadBits __attribute__ ((vector_size (32)));
+
+    VK_ALWAYS Quad join (Pair low, Pair high) noexcept
+    {
+        return (Quad) _mm256_insertf128_pd (_mm256_castpd128_pd256 ((__m128d) low), (__m128d) high, 1);
+    }
+
+    VK_ALWAYS Pair low (Quad q) noexcept { return (Pair) _mm256_castpd256_pd128 ((__m256d) q); }
+    VK_ALWAYS Pair high (Quad q) noexcept { return (Pair) _mm256_extractf128_pd ((__m256d) q, 1); }
+#endif
+
     typedef long long PairBits __attribute__ ((vector_size (16)));
 
     /** Whether both lanes of a pair comparison are set. */
@@ -641,6 +657,117 @@ namespace
         }
     }
 
+#if VK_BYTES >= 32
+    /** The cascade with two bands side by side in each vector of four
+        doubles, the second a frame behind the first: band b works on frame
+        t - b at step t, so its input is the output the band before it made
+        at the step before, and every band's recursion still waits only on
+        itself. Each band runs cascade()'s operations, so the output is the
+        same to the bit, with half the vector operations. An odd count gets
+        an identity band (b0 = 1, the rest 0) as the last one's partner.
+        Steps where some bands have no frame (the first and last B - 1 of a
+        block) keep those bands' memories as they were. */
+    template <uint32_t Q>
+    void cascadeSkewed (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                        double* const* states, uint32_t count) noexcept
+    {
+        constexpr uint32_t B = 2 * Q;
+        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q], y[Q];
+
+        auto band = [&] (uint32_t b, int k)
+        { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
+        auto memory = [&] (uint32_t b, int k) { return b < count ? loadPair (states[b] + 2 * k) : Pair {}; };
+
+        for (uint32_t p = 0; p < Q; ++p)
+        {
+            auto pairOf = [&] (int k) { return join (Pair {} + band (2 * p, k), Pair {} + band (2 * p + 1, k)); };
+            auto memoryOf = [&] (int k) { return join (memory (2 * p, k), memory (2 * p + 1, k)); };
+            b0[p] = pairOf (0);
+            b1[p] = pairOf (1);
+            b2[p] = pairOf (2);
+            a1[p] = pairOf (3);
+            a2[p] = pairOf (4);
+            x1[p] = memoryOf (0);
+            x2[p] = memoryOf (1);
+            y1[p] = memoryOf (2);
+            y2[p] = memoryOf (3);
+            y[p] = Quad {};
+        }
+
+        // One step t; `partial` steps keep the memories of bands without a frame.
+        auto step = [&] (uint32_t t, auto partial)
+        {
+            Quad x[Q];
+            const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
+            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) y[0], 0x20);
+
+#pragma GCC unroll 4
+            for (uint32_t p = 1; p < Q; ++p)
+                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) y[p - 1], (__m256d) y[p], 0x21);
+
+#pragma GCC unroll 4
+            for (uint32_t p = 0; p < Q; ++p)
+            {
+                const Quad sum = (Quad) _mm256_fmadd_pd (
+                    (__m256d) b0[p], (__m256d) x[p],
+                    _mm256_fmadd_pd ((__m256d) b1[p], (__m256d) x1[p],
+                                     _mm256_fmsub_pd ((__m256d) b2[p], (__m256d) x2[p], (__m256d) (a2[p] * y2[p]))));
+                const Quad out = (Quad) _mm256_fnmadd_pd ((__m256d) a1[p], (__m256d) y1[p], (__m256d) sum);
+
+                if constexpr (decltype (partial)::value)
+                {
+                    auto has = [t, numFrames] (uint32_t b) { return t >= b && t - b < numFrames ? -1LL : 0LL; };
+                    const QuadBits on = { has (2 * p), has (2 * p), has (2 * p + 1), has (2 * p + 1) };
+                    x2[p] = on ? x1[p] : x2[p];
+                    x1[p] = on ? x[p] : x1[p];
+                    y2[p] = on ? y1[p] : y2[p];
+                    y1[p] = on ? out : y1[p];
+                }
+                else
+                {
+                    x2[p] = x1[p];
+                    x1[p] = x[p];
+                    y2[p] = y1[p];
+                    y1[p] = out;
+                }
+
+                y[p] = out;
+            }
+
+            if (t >= B - 1)
+                storePair (frames + 2 * (t - (B - 1)), high (y[Q - 1]));
+        };
+
+        const uint32_t steps = numFrames + B - 1;
+        const uint32_t steadyStart = B - 1, steadyEnd = numFrames;
+        uint32_t t = 0;
+
+        for (; t < steps && t < steadyStart; ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyEnd; ++t)
+            step (t, std::false_type {});
+
+        for (; t < steps; ++t)
+            step (t, std::true_type {});
+
+        for (uint32_t p = 0; p < Q; ++p)
+            for (uint32_t h = 0; h < 2; ++h)
+            {
+                const uint32_t b = 2 * p + h;
+
+                if (b >= count)
+                    continue;
+
+                auto part = [h] (Quad q) { return h == 0 ? low (q) : high (q); };
+                storePair (states[b], part (x1[p]));
+                storePair (states[b] + 2, part (x2[p]));
+                storePair (states[b] + 4, part (y1[p]));
+                storePair (states[b] + 6, part (y2[p]));
+            }
+    }
+#endif
+
     void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                         double* const* states, uint32_t count) noexcept
     {
@@ -682,6 +809,22 @@ namespace
             case 1:
                 cascade<1> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
+#if VK_BYTES >= 32
+            case 2:
+                cascadeSkewed<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            case 3:
+            case 4:
+                cascadeSkewed<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            case 5:
+            case 6:
+                cascadeSkewed<3> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            default:
+                cascadeSkewed<4> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+#else
             case 2:
                 cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
@@ -703,6 +846,7 @@ namespace
             default:
                 cascade<8> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
+#endif
         }
 
         if (numFrames == 0 || active == count)
@@ -1293,8 +1437,6 @@ namespace
 
     //==============================================================================
 #if VK_BYTES >= 32
-    typedef double Quad __attribute__ ((vector_size (32)));
-    typedef double QuadUnaligned __attribute__ ((vector_size (32), aligned (16))); // frames are 16-byte aligned
 
     /** The half-band stage's two paths side by side: path A in the low pair
         of lanes, path B in the high pair. y = a s - a y[-1] + s[-1] per
@@ -1316,14 +1458,6 @@ namespace
 
             previousInput = join (stage.a.previousInput, stage.b.previousInput);
         }
-
-        static VK_ALWAYS Quad join (Pair low, Pair high) noexcept
-        {
-            return (Quad) _mm256_insertf128_pd (_mm256_castpd128_pd256 ((__m128d) low), (__m128d) high, 1);
-        }
-
-        static VK_ALWAYS Pair low (Quad q) noexcept { return (Pair) _mm256_castpd256_pd128 ((__m256d) q); }
-        static VK_ALWAYS Pair high (Quad q) noexcept { return (Pair) _mm256_extractf128_pd ((__m256d) q, 1); }
 
         void storeTo (HalfBandStage& stage) const noexcept
         {
@@ -1421,7 +1555,7 @@ namespace
         {
             const Pair lastB = paths.lastOutputOfB();
             const Quad y = paths.process (*reinterpret_cast<const QuadUnaligned*> (in + 2 * i));
-            storePair (out + 2 * written++, 0.5 * (HalfBandPaths::low (y) + lastB));
+            storePair (out + 2 * written++, 0.5 * (low (y) + lastB));
         }
 
         stage.secondOfPairNext = i < n;
