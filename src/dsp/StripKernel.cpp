@@ -11,6 +11,14 @@
 void StripKernel::process (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain, const Settings& settings,
                            const State& state)
 {
+    if (runColourAndEqualiserTogether (work, numFrames, settings, state))
+    {
+        // The compressor, if on, comes after the equaliser here.
+        runCompressorStage (work, numFrames, sidechain, settings, state);
+        runOutputStages (work, numFrames, settings, state);
+        return;
+    }
+
     runInputStages (work, numFrames, settings, state);
 
     if (settings.equaliserFirst)
@@ -108,4 +116,51 @@ void StripKernel::runOutputStages (StereoPair* work, uint32_t numFrames, const S
 
     if (settings.midSide)
         MidSide::decode (work, numFrames);
+}
+
+bool StripKernel::runColourAndEqualiserTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                                 const State& state) noexcept
+{
+    // The colouring's noise generator is a chain of dependent operations
+    // that leaves the processor idle in between; the equaliser's bands fill
+    // that time when they follow the colouring directly: no pre-saturation,
+    // and the compressor off or after the equaliser.
+    const auto* kernels = VectorKernels::active();
+
+    if (kernels == nullptr || ! settings.colourOn || ! settings.equaliserOn || settings.preSaturation != 0.0 ||
+        (settings.compressorOn && ! settings.equaliserFirst))
+        return false;
+
+    constexpr int first = highPassBand, count = numBands - highPassBand;
+    double coefficients[5 * count];
+    double* states[count];
+
+    for (int b = 0; b < count; ++b)
+    {
+        const auto& c = settings.bands[first + b];
+        const double values[] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+        std::memcpy (coefficients + 5 * b, values, sizeof (values));
+        states[b] = reinterpret_cast<double*> (state.bandPairs[first + b]);
+    }
+
+    if (settings.midSide)
+        MidSide::encode (work, numFrames);
+
+    const double fs = settings.colour.sampleRate;
+    const VectorKernels::ColourConstants constants { 1.0 / fs, 441.0 / fs, settings.colour.even, settings.colour.odd,
+                                                     settings.colour.noise };
+
+    if (! kernels->colourAndEqualiser (reinterpret_cast<double*> (work), numFrames, constants,
+                                       reinterpret_cast<double*> (&state.statePairs[StripState::colourDcTracker]),
+                                       reinterpret_cast<double*> (state.noisePair), state.colourRamp,
+                                       settings.equaliserGain, coefficients, states, (uint32_t) count))
+    {
+        ColourKernel::process (work, numFrames, settings.colour, state.statePairs[StripState::colourDcTracker],
+                               *state.noisePair, *state.colourRamp);
+        kernels->biquadCascade (reinterpret_cast<double*> (work), numFrames, settings.equaliserGain, coefficients,
+                                states, (uint32_t) count);
+    }
+
+    Saturation::process (work, numFrames, settings.postSaturation);
+    return true;
 }

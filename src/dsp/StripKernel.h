@@ -88,6 +88,15 @@ struct StripKernel
     static void runEqualiserStage (StereoPair* work, uint32_t numFrames, const Settings& settings,
                                    const State& state) noexcept;
 
+    /** On the vector paths, when the equaliser follows the colouring
+        directly (colouring and equaliser on, no pre-saturation, the
+        compressor off or after the equaliser): encode, then the colouring and
+        the equaliser in one pass, then the post-saturation. Answers false,
+        having done nothing, otherwise. The same bits as the stages one by
+        one. */
+    static bool runColourAndEqualiserTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                               const State& state) noexcept;
+
     /** Fade-in and decode. */
     static void runOutputStages (StereoPair* work, uint32_t numFrames, const Settings& settings,
                                  const State& state) noexcept;

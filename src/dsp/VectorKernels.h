@@ -132,6 +132,14 @@ struct VectorKernels
     void (*halfBandUp) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
     uint32_t (*halfBandDown) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
 
+    /** colourFrames followed by biquadCascade, in one frame loop when the
+        cascade has at most two bands that filter (the bands' work then runs
+        beside the noise generator's chain); the same bits as the two calls.
+        Answers false, having done nothing, when there are more. */
+    bool (*colourAndEqualiser) (double* frames, uint32_t numFrames, const ColourConstants& constants, double* tracker,
+                                double* noise, double* ramp, double gain, const double* coefficients,
+                                double* const* states, uint32_t count) noexcept;
+
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;
 

@@ -534,8 +534,10 @@ namespace
         return Pair { k[0], k[1] };
     }
 
-    void colourFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
-                       double* tracker, double* noise, double* ramp) noexcept
+    /** The colouring's frame loop; `finish (i, y)` takes frame i's result. */
+    template <typename Finish>
+    VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                               double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
     {
         const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
         const double E = constants.even, D = constants.odd, N = constants.noise;
@@ -560,7 +562,7 @@ namespace
 
             const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
             const Pair odd = scaled * scaled * scaled * 100000.0 * D;
-            storePair (frames + 2 * i, x + even + odd + n);
+            finish (i, x + even + odd + n);
         };
 
         uint32_t i = 0;
@@ -596,6 +598,13 @@ namespace
         storePair (tracker, b);
         storePair (noise, u);
         *ramp = G;
+    }
+
+    void colourFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                       double* tracker, double* noise, double* ramp) noexcept
+    {
+        colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
     }
 
     /** N biquads in turn over the block, with coefficients and memories
@@ -768,37 +777,154 @@ namespace
     }
 #endif
 
-    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
-                        double* const* states, uint32_t count) noexcept
+    /** The equaliser's bands split into those that filter and those at
+        0 dB. A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
+        bit: in exact arithmetic it passes the signal unchanged, and evaluated
+        it only adds rounding noise near 1e-16. Such bands are left out of
+        the cascade; each only takes the last two values of the signal that
+        reaches it as its memory (input and output alike), so it is right the
+        moment its gain moves. */
+    struct ActiveBands
     {
-        // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the bit:
-        // in exact arithmetic it passes the signal unchanged, and evaluated
-        // it only adds rounding noise near 1e-16. Such bands are left out of
-        // the cascade; each only takes the last two values of the signal
-        // that reaches it as its memory (input and output alike), so it is
-        // right the moment its gain moves.
-        constexpr uint32_t maximumBands = 8;
-        count = count < maximumBands ? count : maximumBands;
-        double activeCoefficients[5 * maximumBands];
+        static constexpr uint32_t maximumBands = 8;
+        double coefficients[5 * maximumBands];
         double* activeStates[maximumBands];
         uint32_t activeBefore[maximumBands]; // per band: active bands ahead of it
         bool identity[maximumBands];
-        uint32_t active = 0;
+        uint32_t active = 0, count = 0;
+        double* const* bandStates = nullptr;
 
-        for (uint32_t b = 0; b < count; ++b)
+        ActiveBands (const double* bandCoefficients, double* const* states, uint32_t bands) noexcept :
+            count (bands < maximumBands ? bands : maximumBands), bandStates (states)
         {
-            const double* c = coefficients + 5 * b;
-            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
-            activeBefore[b] = active;
-
-            if (! identity[b])
+            for (uint32_t b = 0; b < count; ++b)
             {
-                for (int k = 0; k < 5; ++k)
-                    activeCoefficients[5 * active + (uint32_t) k] = c[k];
+                const double* c = bandCoefficients + 5 * b;
+                identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
+                activeBefore[b] = active;
 
-                activeStates[active++] = states[b];
+                if (! identity[b])
+                {
+                    for (int k = 0; k < 5; ++k)
+                        coefficients[5 * active + (uint32_t) k] = c[k];
+
+                    activeStates[active++] = states[b];
+                }
             }
         }
+
+        /** The memories of the bands left out, after the block ran through
+            the others (`frames` holds the block's output). The signal
+            reaching a left-out band ahead of active band k is that band's
+            input; after the last active band it is that band's output. With
+            one frame only, the older value is the band's own newest. */
+        void followSkipped (const double* frames, uint32_t numFrames) const noexcept
+        {
+            if (numFrames == 0 || active == count)
+                return;
+
+            for (uint32_t b = 0; b < count; ++b)
+            {
+                if (! identity[b])
+                    continue;
+
+                const uint32_t k = activeBefore[b];
+                double* state = bandStates[b];
+                Pair newest, older;
+
+                if (active == 0)
+                {
+                    newest = loadPair (frames + 2 * (numFrames - 1));
+                    older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
+                }
+                else if (k < active)
+                {
+                    newest = loadPair (activeStates[k]);
+                    older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
+                }
+                else
+                {
+                    newest = loadPair (activeStates[active - 1] + 4);
+                    older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
+                }
+
+                storePair (state, newest);
+                storePair (state + 2, older);
+                storePair (state + 4, newest);
+                storePair (state + 6, older);
+            }
+        }
+    };
+
+    /** One frame through N biquads in turn, cascade()'s operations. */
+    template <uint32_t N>
+    struct BandFrames
+    {
+        Pair b0[N + 1], b1[N + 1], b2[N + 1], a1[N + 1], a2[N + 1];
+        Pair x1[N + 1], x2[N + 1], y1[N + 1], y2[N + 1];
+        double* const* states;
+
+        BandFrames (const double* coefficients, double* const* bandStates) noexcept : states (bandStates)
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+                const double* c = coefficients + 5 * b;
+                b0[b] = Pair {} + c[0];
+                b1[b] = Pair {} + c[1];
+                b2[b] = Pair {} + c[2];
+                a1[b] = Pair {} + c[3];
+                a2[b] = Pair {} + c[4];
+                x1[b] = loadPair (states[b]);
+                x2[b] = loadPair (states[b] + 2);
+                y1[b] = loadPair (states[b] + 4);
+                y2[b] = loadPair (states[b] + 6);
+            }
+        }
+
+        VK_ALWAYS Pair operator() (Pair x) noexcept
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+#if VK_FMA
+                const Pair partial =
+                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
+                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+#else
+                // processBiquad's own order of operations: the same bits.
+                const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
+#endif
+                x2[b] = x1[b];
+                x1[b] = x;
+                y2[b] = y1[b];
+                y1[b] = y;
+                x = y;
+            }
+
+            return x;
+        }
+
+        void store() const noexcept
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+                storePair (states[b], x1[b]);
+                storePair (states[b] + 2, x2[b]);
+                storePair (states[b] + 4, y1[b]);
+                storePair (states[b] + 6, y2[b]);
+            }
+        }
+    };
+
+    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                        double* const* states, uint32_t count) noexcept
+    {
+        const ActiveBands bands (coefficients, states, count);
+        const uint32_t active = bands.active;
+        const double* activeCoefficients = bands.coefficients;
+        double* const* activeStates = bands.activeStates;
 
         switch (active)
         {
@@ -849,41 +975,41 @@ namespace
 #endif
         }
 
-        if (numFrames == 0 || active == count)
-            return;
+        bands.followSkipped (frames, numFrames);
+    }
 
-        // The signal reaching an identity band ahead of active band k is that
-        // band's input; after the last active band it is that band's output.
-        // With one frame only, the older value is the band's own newest.
-        for (uint32_t b = 0; b < count; ++b)
+    /** colourFrames, then the equaliser's gain and N bands, in one frame
+        loop: the bands' work fits beside the generator's chain. */
+    template <uint32_t N>
+    void colourAndBands (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                         double* tracker, double* noise, double* ramp, double gain, const ActiveBands& bands) noexcept
+    {
+        BandFrames<N> filter (bands.coefficients, bands.activeStates);
+        colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); });
+        filter.store();
+        bands.followSkipped (frames, numFrames);
+    }
+
+    bool colourAndEqualiser (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                             double* tracker, double* noise, double* ramp, double gain, const double* coefficients,
+                             double* const* states, uint32_t count) noexcept
+    {
+        const ActiveBands bands (coefficients, states, count);
+
+        switch (bands.active)
         {
-            if (! identity[b])
-                continue;
-
-            const uint32_t k = activeBefore[b];
-            double* state = states[b];
-            Pair newest, older;
-
-            if (active == 0)
-            {
-                newest = loadPair (frames + 2 * (numFrames - 1));
-                older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
-            }
-            else if (k < active)
-            {
-                newest = loadPair (activeStates[k]);
-                older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
-            }
-            else
-            {
-                newest = loadPair (activeStates[active - 1] + 4);
-                older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
-            }
-
-            storePair (state, newest);
-            storePair (state + 2, older);
-            storePair (state + 4, newest);
-            storePair (state + 6, older);
+            case 0:
+                colourAndBands<0> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            case 1:
+                colourAndBands<1> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            case 2:
+                colourAndBands<2> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -1583,6 +1709,8 @@ namespace
 } // namespace
 
 extern const VectorKernels table;
-const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier, softClip,   interpolate,  decimate,
-                              biquadCascade,    colourFrames,   compress,    halfBandUp, halfBandDown, W };
+const VectorKernels table = {
+    compressorLevels, decibelsToGain, evenCarrier, softClip,     interpolate,        decimate, biquadCascade,
+    colourFrames,     compress,       halfBandUp,  halfBandDown, colourAndEqualiser, W
+};
 } // namespace VK_NAMESPACE
