@@ -80,7 +80,7 @@ struct StripKernel
     /** Side-chain copy and filter, compressor, compressor saturation; nothing
         at all when the compressor is off. May allocate on the reference
         path (SimdLevel): grows `sidechain`; the vector paths filter the side
-        chain on the fly and leave it alone. */
+        chain on the fly. */
     static void runCompressorStage (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
                                     const Settings& settings, const State& state);
 
@@ -96,6 +96,15 @@ struct StripKernel
         one. */
     static bool runColourAndEqualiserTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
                                                const State& state) noexcept;
+
+    /** On the vector paths, when the compressor follows the colouring
+        directly (both on, no pre-saturation, the compressor first): encode,
+        then the colouring with the compressor's detector in one pass, the
+        rest of the compressor, and its saturation. May allocate: sizes
+        `sidechain` (the block's mean squares). Answers false, having done
+        nothing, otherwise. The same bits as the stages one by one. */
+    static bool runColourAndDetectorTogether (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
+                                              const Settings& settings, const State& state);
 
     /** Fade-in and decode. */
     static void runOutputStages (StereoPair* work, uint32_t numFrames, const Settings& settings,

@@ -1215,51 +1215,93 @@ namespace
         }
     }
 
+    /** The compressor's detector: the side chain's level (the louder
+        channel for both when linked) into the mean square, after the side
+        chain's filter when it has one. */
+    struct Detector
+    {
+        SidechainFilter sc {};
+        bool filtering = false, linked = true;
+        double C = 0.0;
+        Pair m {};
+
+        Detector (const double* filter, double* filterState, bool isLinked, double coefficient,
+                  const double* meanSquare) noexcept :
+            filtering (filter != nullptr), linked (isLinked), C (coefficient), m (loadPair (meanSquare))
+        {
+            if (filtering)
+                sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
+                       Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
+                       loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
+        }
+
+        VK_ALWAYS Pair operator() (Pair s) noexcept
+        {
+            Pair level = pairAbs (filtering ? sc (s) : s);
+
+            if (linked)
+                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
+
+            m = meanSquareStep (m, level * level, C);
+            return m;
+        }
+
+        void store (double* filterState, double* meanSquare) const noexcept
+        {
+            storePair (meanSquare, m);
+
+            if (filtering)
+            {
+                storePair (filterState, sc.x1);
+                storePair (filterState + 2, sc.x2);
+                storePair (filterState + 4, sc.y1);
+                storePair (filterState + 6, sc.y2);
+            }
+        }
+    };
+
+    /** Linked, the channels meet the same level; once their memories agree
+        too (always, unless the block before was unlinked) both channels
+        compute the same numbers to the bit, so the level, the envelope and
+        the gain are computed once per frame and the gain goes to both
+        channels. The other path computes them per channel with the same
+        operations, so which one runs never shows. */
+    VK_ALWAYS bool sharesOneLevel (bool linked, const double* meanSquare, const double* envelope) noexcept
+    {
+        return linked && __builtin_memcmp (meanSquare, meanSquare + 1, sizeof (double)) == 0 &&
+               __builtin_memcmp (envelope, envelope + 1, sizeof (double)) == 0;
+    }
+
     void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
                    uint32_t numFrames, const VectorKernels::CompressorConstants& k,
                    VectorKernels::CompressorState& state) noexcept
     {
-        const double C = k.detectorCoefficient;
         const Envelope envelope (k.releaseFactor, k.attackFactor);
         const Pair minusRho = Pair {} + (-k.ratio);
         const bool linked = k.linked;
+        const double* detected = k.detected;
 
-        SidechainFilter sc {};
-
-        if (sidechain == nullptr)
-        {
-            sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
-                   Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
-                   loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
-        }
+        // With the mean squares detected already, the memory is past the
+        // block and stays as it is.
+        Detector detector (detected == nullptr && sidechain == nullptr ? filter : nullptr, filterState, linked,
+                           k.detectorCoefficient, state.meanSquare);
 
         auto sidechainAt = [&] (uint32_t frame)
-        { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame)); };
+        { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : loadPair (frames + 2 * frame); };
 
-        Pair m = loadPair (state.meanSquare);
         Pair c = loadPair (state.envelope);
         Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
 
-        // Linked, the channels meet the same level; once their memories
-        // agree too (always, unless the block before was unlinked) both
-        // channels compute the same numbers to the bit, so the level, the
-        // envelope and the gain are computed once per frame and the gain
-        // goes to both channels. The other path computes them per channel
-        // with the same operations, so which one runs never shows.
-        auto sameLanes = [] (Pair p) { return __builtin_memcmp (&p[0], &p[1], sizeof (double)) == 0; };
+        const bool shared =
+            detected != nullptr ? k.detectedShared : sharesOneLevel (linked, state.meanSquare, state.envelope);
 
-        if (linked && sameLanes (m) && sameLanes (c))
+        if (shared)
         {
             compressorChunks<1> (
                 numFrames, k.levels,
                 [&] (uint32_t frame, double* out)
-                {
-                    Pair level = pairAbs (sidechainAt (frame));
-                    level = pairMax (level, _mm_shuffle_pd (level, level, 1));
-                    m = meanSquareStep (m, level * level, C);
-                    *out = m[0];
-                },
+                { *out = detected != nullptr ? detected[frame] : detector (sidechainAt (frame))[0]; },
                 [&] (double* value)
                 {
                     c = envelope.step (c, Pair {} + *value);
@@ -1276,15 +1318,9 @@ namespace
         {
             compressorChunks<2> (
                 numFrames, k.levels,
-                [&] (uint32_t frame, double* out)
-                {
-                    Pair level = pairAbs (sidechainAt (frame));
-
-                    if (linked)
-                        level = pairMax (level, _mm_shuffle_pd (level, level, 1));
-
-                    m = meanSquareStep (m, level * level, C);
-                    storePair (out, m);
+                [&] (uint32_t frame, double* out) {
+                    storePair (out,
+                               detected != nullptr ? loadPair (detected + 2 * frame) : detector (sidechainAt (frame)));
                 },
                 [&] (double* values)
                 {
@@ -1299,17 +1335,39 @@ namespace
                 });
         }
 
-        storePair (state.meanSquare, m);
+        detector.store (filterState, state.meanSquare);
         storePair (state.envelope, c);
         extremes.store (state);
+    }
 
-        if (sidechain == nullptr)
-        {
-            storePair (filterState, sc.x1);
-            storePair (filterState + 2, sc.x2);
-            storePair (filterState + 4, sc.y1);
-            storePair (filterState + 6, sc.y2);
-        }
+    void colourAndDetect (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                          double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
+                          const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state,
+                          double* detected) noexcept
+    {
+        Detector detector (filter, filterState, k.linked, k.detectorCoefficient, state.meanSquare);
+
+        if (k.detectedShared)
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            detected[i] = detector (y)[0];
+                        });
+        else
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            storePair (detected + 2 * i, detector (y));
+                        });
+
+        detector.store (filterState, state.meanSquare);
+    }
+
+    bool sharesLevel (const VectorKernels::CompressorConstants& k, const VectorKernels::CompressorState& state) noexcept
+    {
+        return sharesOneLevel (k.linked, state.meanSquare, state.envelope);
     }
 
     //==============================================================================
@@ -1709,8 +1767,7 @@ namespace
 } // namespace
 
 extern const VectorKernels table;
-const VectorKernels table = {
-    compressorLevels, decibelsToGain, evenCarrier, softClip,     interpolate,        decimate, biquadCascade,
-    colourFrames,     compress,       halfBandUp,  halfBandDown, colourAndEqualiser, W
-};
+const VectorKernels table = { compressorLevels, decibelsToGain,     evenCarrier,     softClip,    interpolate,
+                              decimate,         biquadCascade,      colourFrames,    compress,    halfBandUp,
+                              halfBandDown,     colourAndEqualiser, colourAndDetect, sharesLevel, W };
 } // namespace VK_NAMESPACE
