@@ -525,7 +525,7 @@ namespace
 
     /** The even carrier of a pair through the vector path (for samples
         beyond the series' reach): the same bits as evenCarrier gives. */
-    VK_ALWAYS Pair carrierOfPair (Pair x) noexcept
+    __attribute__ ((noinline, cold)) Pair carrierOfPair (Pair x) noexcept
     {
         double lanes[W] = {};
         lanes[0] = x[0];
@@ -1235,11 +1235,14 @@ namespace
                        loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
         }
 
-        VK_ALWAYS Pair operator() (Pair s) noexcept
+        /** The mean square after frame s of the side chain, with the
+            filter and the link known when compiling. */
+        template <bool withFilter, bool withLink>
+        VK_ALWAYS Pair step (Pair s) noexcept
         {
-            Pair level = pairAbs (filtering ? sc (s) : s);
+            Pair level = pairAbs (withFilter ? sc (s) : s);
 
-            if (linked)
+            if (withLink)
                 level = pairMax (level, _mm_shuffle_pd (level, level, 1));
 
             m = meanSquareStep (m, level * level, C);
@@ -1296,44 +1299,59 @@ namespace
         const bool shared =
             detected != nullptr ? k.detectedShared : sharesOneLevel (linked, state.meanSquare, state.envelope);
 
-        if (shared)
+        // The detector's frame: from the block's detected mean squares, or
+        // the side chain (given, or filtered here), linked or not.
+        auto run = [&] (auto filterTag, auto linkTag)
         {
-            compressorChunks<1> (
-                numFrames, k.levels,
-                [&] (uint32_t frame, double* out)
-                { *out = detected != nullptr ? detected[frame] : detector (sidechainAt (frame))[0]; },
-                [&] (double* value)
-                {
-                    c = envelope.step (c, Pair {} + *value);
-                    const Pair q = minusRho * c;
-                    extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
-                    *value = q[0];
-                },
-                [&] (uint32_t start, uint32_t n, const double* gains) {
-                    mixFrames (frames + 2 * start, n, dry, wet, extremes,
-                               [gains] (uint32_t j) { return perFrame (gains + j / 2); });
-                });
-        }
+            constexpr bool withFilter = decltype (filterTag)::value, withLink = decltype (linkTag)::value;
+            auto detect = [&] (uint32_t frame)
+            { return detector.template step<withFilter, withLink> (sidechainAt (frame)); };
+
+            if (shared)
+            {
+                compressorChunks<1> (
+                    numFrames, k.levels,
+                    [&] (uint32_t frame, double* out)
+                    { *out = detected != nullptr ? detected[frame] : detect (frame)[0]; },
+                    [&] (double* value)
+                    {
+                        c = envelope.step (c, Pair {} + *value);
+                        const Pair q = minusRho * c;
+                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        *value = q[0];
+                    },
+                    [&] (uint32_t start, uint32_t n, const double* gains) {
+                        mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                                   [gains] (uint32_t j) { return perFrame (gains + j / 2); });
+                    });
+            }
+            else
+            {
+                compressorChunks<2> (
+                    numFrames, k.levels,
+                    [&] (uint32_t frame, double* out)
+                    { storePair (out, detected != nullptr ? loadPair (detected + 2 * frame) : detect (frame)); },
+                    [&] (double* values)
+                    {
+                        c = envelope.step (c, loadPair (values));
+                        const Pair q = minusRho * c;
+                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        storePair (values, q);
+                    },
+                    [&] (uint32_t start, uint32_t n, const double* gains) {
+                        mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                                   [gains] (uint32_t j) { return load (gains + j); });
+                    });
+            }
+        };
+
+        using Yes = std::true_type;
+        using No = std::false_type;
+
+        if (detector.filtering)
+            linked ? run (Yes {}, Yes {}) : run (Yes {}, No {});
         else
-        {
-            compressorChunks<2> (
-                numFrames, k.levels,
-                [&] (uint32_t frame, double* out) {
-                    storePair (out,
-                               detected != nullptr ? loadPair (detected + 2 * frame) : detector (sidechainAt (frame)));
-                },
-                [&] (double* values)
-                {
-                    c = envelope.step (c, loadPair (values));
-                    const Pair q = minusRho * c;
-                    extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
-                    storePair (values, q);
-                },
-                [&] (uint32_t start, uint32_t n, const double* gains) {
-                    mixFrames (frames + 2 * start, n, dry, wet, extremes,
-                               [gains] (uint32_t j) { return load (gains + j); });
-                });
-        }
+            linked ? run (No {}, Yes {}) : run (No {}, No {});
 
         detector.store (filterState, state.meanSquare);
         storePair (state.envelope, c);
@@ -1352,14 +1370,21 @@ namespace
                         [&] (uint32_t i, Pair y)
                         {
                             storePair (frames + 2 * i, y);
-                            detected[i] = detector (y)[0];
+                            detected[i] = detector.step<true, true> (y)[0];
+                        });
+        else if (k.linked)
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            storePair (detected + 2 * i, detector.step<true, true> (y));
                         });
         else
             colourLoop (frames, numFrames, constants, tracker, noise, ramp,
                         [&] (uint32_t i, Pair y)
                         {
                             storePair (frames + 2 * i, y);
-                            storePair (detected + 2 * i, detector (y));
+                            storePair (detected + 2 * i, detector.step<true, false> (y));
                         });
 
         detector.store (filterState, state.meanSquare);
