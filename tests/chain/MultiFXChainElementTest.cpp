@@ -316,7 +316,7 @@ TEST (MultiFXChainElement, ANonFiniteSampleAnywhereSilencesTheBlock)
     finite.value = 1.0e30; // large, finite as a float
     auto block = makeSignal (2, frames);
     finite.processBlock (block);
-    EXPECT_EQ (block.getSample (0, frames - 1), 1.0e30f);
+    EXPECT_EQ (block.getSample (1, frames - 1), 1.0e30f); // lane 0 is the second channel
 }
 
 TEST (MultiFXChainElement, XmlRoundTrip)
