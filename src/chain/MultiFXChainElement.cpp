@@ -304,10 +304,23 @@ bool MultiFXChainElement::allFinite (const float* samples, int numSamples) noexc
 {
     // Times zero, a finite sample is 0 and NaN or infinity is NaN, so the
     // sum is 0 exactly when every sample is finite: one test per channel.
+    // Eight running sums, each its own chain of additions, so they run side
+    // by side (in vectors) instead of one addition waiting on the next.
+    constexpr int lanes = 8;
+    float sums[lanes] = {};
+    int n = 0;
+
+    for (; n + lanes <= numSamples; n += lanes)
+        for (int l = 0; l < lanes; ++l)
+            sums[l] += samples[n + l] * 0.0f;
+
+    for (; n < numSamples; ++n)
+        sums[0] += samples[n] * 0.0f;
+
     float sum = 0.0f;
 
-    for (int n = 0; n < numSamples; ++n)
-        sum += samples[n] * 0.0f;
+    for (auto s : sums)
+        sum += s;
 
     return sum == 0.0f;
 }

@@ -1,6 +1,7 @@
 #include "chain/MultiOverSampler.h"
 
 #include "dsp/KaiserSinc.h"
+#include "dsp/VectorKernels.h"
 #include "model/Translate.h"
 #include "model/XmlText.h"
 
@@ -414,11 +415,19 @@ void MultiOverSampler::Renderer::upsample (PairBuffer& input, PairBuffer& output
 
     const StereoPair* source = input.getData();
     auto count = n;
+    const auto* kernels = VectorKernels::active();
 
     for (int s = 0; s < stages; ++s)
     {
         auto* destination = ((stages - 1 - s) % 2 == 0) ? output.getData() : scratch.getData();
-        upStages[(size_t) s].upsample (source, count, destination);
+        auto& stage = upStages[(size_t) s];
+
+        if (kernels != nullptr)
+            kernels->halfBandUp (stage, reinterpret_cast<const double*> (source), count,
+                                 reinterpret_cast<double*> (destination));
+        else
+            stage.upsample (source, count, destination);
+
         source = destination;
         count *= 2;
     }
@@ -443,10 +452,18 @@ void MultiOverSampler::Renderer::downsample (PairBuffer& input, PairBuffer& outp
 
     // The first stage halves into output, the others halve in place there.
     output.ensureCapacity (n / 2 + 1);
-    auto count = downStages[0].downsample (input.getData(), n, output.getData());
+    const auto* kernels = VectorKernels::active();
+    auto halve = [kernels] (HalfBandStage& stage, const StereoPair* from, uint32_t frames, StereoPair* to)
+    {
+        return kernels != nullptr ? kernels->halfBandDown (stage, reinterpret_cast<const double*> (from), frames,
+                                                           reinterpret_cast<double*> (to))
+                                  : stage.downsample (from, frames, to);
+    };
+
+    auto count = halve (downStages[0], input.getData(), n, output.getData());
 
     for (int s = 1; s < stages; ++s)
-        count = downStages[(size_t) s].downsample (output.getData(), count, output.getData());
+        count = halve (downStages[(size_t) s], output.getData(), count, output.getData());
 
     output.setSize (count);
 }

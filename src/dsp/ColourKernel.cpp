@@ -68,22 +68,9 @@ void ColourKernel::process (StereoPair* frames, uint32_t numFrames, const Settin
         return;
     }
 
-    // The carriers of a chunk in vectors, then the frame loop.
     const double fs = settings.sampleRate;
     const VectorKernels::ColourConstants constants { 1.0 / fs, 441.0 / fs, settings.even, settings.odd,
                                                      settings.noise };
-
-    constexpr uint32_t chunk = 256;
-    alignas (64) StereoPair carriers[chunk];
-
-    for (uint32_t start = 0; start < numFrames; start += chunk)
-    {
-        const uint32_t n = numFrames - start < chunk ? numFrames - start : chunk;
-        auto* x = reinterpret_cast<double*> (frames + start);
-        auto* k = reinterpret_cast<double*> (carriers);
-
-        kernels->evenCarrier (x, k, 2 * n);
-        kernels->colourFrames (x, k, n, constants, reinterpret_cast<double*> (&dcTracker),
-                               reinterpret_cast<double*> (&noiseState), &ramp);
-    }
+    kernels->colourFrames (reinterpret_cast<double*> (frames), numFrames, constants,
+                           reinterpret_cast<double*> (&dcTracker), reinterpret_cast<double*> (&noiseState), &ramp);
 }

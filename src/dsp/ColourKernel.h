@@ -41,10 +41,10 @@ struct ColourKernel
                          StereoPair& noiseState, double& ramp) noexcept;
 
     /** process() as the exact scalar evaluation (four library sines per
-        frame). process() uses it at SimdLevel::reference; elsewhere the
-        carriers of a whole chunk are computed in vectors first, and only the
-        tracker, the ramp and the noise run frame by frame. The noise
-        sequence is the same to the bit on every path. */
+        frame). process() uses it at SimdLevel::reference; elsewhere one
+        vector kernel runs the frames, with the carrier from its series for
+        audio levels (VectorKernels::colourFrames). The noise sequence is the
+        same to the bit on every path. */
     static void processReference (StereoPair* frames, uint32_t numFrames, const Settings& settings,
                                   StereoPair& dcTracker, StereoPair& noiseState, double& ramp) noexcept;
 

@@ -151,14 +151,7 @@ void CompressorKernel::processReference (StereoPair* work, const StereoPair* sid
     }
 }
 
-namespace
-{
-/** The vector evaluation of CompressorKernel::processReference
-    (VectorKernels::compress) and the merge of its extremes into the shared
-    pairs. `sidechain` null: filter `work` by `filter` on the fly. */
-void processInVectors (const VectorKernels& kernels, StereoPair* work, const StereoPair* sidechain,
-                       const BiquadCoefficients* filter, StereoPair* filterState, uint32_t numFrames,
-                       const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
+VectorKernels::CompressorConstants CompressorKernel::vectorConstants (const Settings& settings) noexcept
 {
     VectorKernels::CompressorConstants constants;
     constants.levels = { settings.threshold, settings.kneePower, settings.inverseKneePower };
@@ -169,22 +162,20 @@ void processInVectors (const VectorKernels& kernels, StereoPair* work, const Ste
     constants.makeup = settings.makeup;
     constants.mix = settings.mix;
     constants.linked = settings.linked;
+    return constants;
+}
 
+VectorKernels::CompressorState CompressorKernel::vectorState (const StereoPair* statePairs) noexcept
+{
     VectorKernels::CompressorState state;
     std::memcpy (state.meanSquare, &statePairs[StripState::detectorMeanSquare], sizeof (state.meanSquare));
     std::memcpy (state.envelope, &statePairs[StripState::envelope], sizeof (state.envelope));
+    return state;
+}
 
-    double coefficients[5] = {};
-
-    if (filter != nullptr)
-    {
-        const double c[] = { filter->b0, filter->b1, filter->b2, filter->a1, filter->a2 };
-        std::memcpy (coefficients, c, sizeof (c));
-    }
-
-    kernels.compress (reinterpret_cast<double*> (work), reinterpret_cast<const double*> (sidechain), coefficients,
-                      reinterpret_cast<double*> (filterState), numFrames, constants, state);
-
+void CompressorKernel::storeVectorState (const VectorKernels::CompressorState& state, StereoPair* statePairs,
+                                         uint32_t numFrames) noexcept
+{
     std::memcpy (&statePairs[StripState::detectorMeanSquare], state.meanSquare, sizeof (state.meanSquare));
     std::memcpy (&statePairs[StripState::envelope], state.envelope, sizeof (state.envelope));
 
@@ -195,6 +186,30 @@ void processInVectors (const VectorKernels& kernels, StereoPair* work, const Ste
         SharedPair::mergeMax (statePairs[StripState::inputPeak], pair (state.highestInput));
         SharedPair::mergeMax (statePairs[StripState::outputPeak], pair (state.highestOutput));
     }
+}
+
+namespace
+{
+/** The vector evaluation of CompressorKernel::processReference
+    (VectorKernels::compress) and the merge of its extremes into the shared
+    pairs. `sidechain` null: filter `work` by `filter` on the fly. */
+void processInVectors (const VectorKernels& kernels, StereoPair* work, const StereoPair* sidechain,
+                       const BiquadCoefficients* filter, StereoPair* filterState, uint32_t numFrames,
+                       const CompressorKernel::Settings& settings, StereoPair* statePairs) noexcept
+{
+    const auto constants = CompressorKernel::vectorConstants (settings);
+    auto state = CompressorKernel::vectorState (statePairs);
+    double coefficients[5] = {};
+
+    if (filter != nullptr)
+    {
+        const double c[] = { filter->b0, filter->b1, filter->b2, filter->a1, filter->a2 };
+        std::memcpy (coefficients, c, sizeof (c));
+    }
+
+    kernels.compress (reinterpret_cast<double*> (work), reinterpret_cast<const double*> (sidechain), coefficients,
+                      reinterpret_cast<double*> (filterState), numFrames, constants, state);
+    CompressorKernel::storeVectorState (state, statePairs, numFrames);
 }
 } // namespace
 

@@ -2,10 +2,9 @@
 
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/StereoPair.h"
+#include "dsp/VectorKernels.h"
 
 #include <cstdint>
-
-struct VectorKernels;
 
 /** The strip's feed-forward compressor on stereo pairs, without the
     framework: plain parameter values in, block constants out, then one call
@@ -109,6 +108,17 @@ struct CompressorKernel
         this to far better than 1e-9. */
     static void processReference (StereoPair* work, const StereoPair* sidechain, uint32_t numFrames,
                                   const Settings& settings, StereoPair* statePairs) noexcept;
+
+    /** The vector kernels' constants for a block (VectorKernels::compress). */
+    static VectorKernels::CompressorConstants vectorConstants (const Settings& settings) noexcept;
+
+    /** The vector kernels' memories from the strip's state pairs. */
+    static VectorKernels::CompressorState vectorState (const StereoPair* statePairs) noexcept;
+
+    /** The memories back into the state pairs, and the block's extremes
+        merged into the shared ones (when the block had frames). */
+    static void storeVectorState (const VectorKernels::CompressorState& state, StereoPair* statePairs,
+                                  uint32_t numFrames) noexcept;
 
     /** The vector path with its side chain made on the fly: the same as
         copying `work`, filtering the copy by `filter` (processBiquad, with

@@ -11,6 +11,21 @@
 void StripKernel::process (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain, const Settings& settings,
                            const State& state)
 {
+    if (runColourAndDetectorTogether (work, numFrames, sidechain, settings, state))
+    {
+        runEqualiserStage (work, numFrames, settings, state);
+        runOutputStages (work, numFrames, settings, state);
+        return;
+    }
+
+    if (runColourAndEqualiserTogether (work, numFrames, settings, state))
+    {
+        // The compressor, if on, comes after the equaliser here.
+        runCompressorStage (work, numFrames, sidechain, settings, state);
+        runOutputStages (work, numFrames, settings, state);
+        return;
+    }
+
     runInputStages (work, numFrames, settings, state);
 
     if (settings.equaliserFirst)
@@ -108,4 +123,94 @@ void StripKernel::runOutputStages (StereoPair* work, uint32_t numFrames, const S
 
     if (settings.midSide)
         MidSide::decode (work, numFrames);
+}
+
+bool StripKernel::runColourAndEqualiserTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                                 const State& state) noexcept
+{
+    // The colouring's noise generator is a chain of dependent operations
+    // that leaves the processor idle in between; the equaliser's bands fill
+    // that time when they follow the colouring directly: no pre-saturation,
+    // and the compressor off or after the equaliser.
+    const auto* kernels = VectorKernels::active();
+
+    if (kernels == nullptr || ! settings.colourOn || ! settings.equaliserOn || settings.preSaturation != 0.0 ||
+        (settings.compressorOn && ! settings.equaliserFirst))
+        return false;
+
+    constexpr int first = highPassBand, count = numBands - highPassBand;
+    double coefficients[5 * count];
+    double* states[count];
+
+    for (int b = 0; b < count; ++b)
+    {
+        const auto& c = settings.bands[first + b];
+        const double values[] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+        std::memcpy (coefficients + 5 * b, values, sizeof (values));
+        states[b] = reinterpret_cast<double*> (state.bandPairs[first + b]);
+    }
+
+    if (settings.midSide)
+        MidSide::encode (work, numFrames);
+
+    const double fs = settings.colour.sampleRate;
+    const VectorKernels::ColourConstants constants { 1.0 / fs, 441.0 / fs, settings.colour.even, settings.colour.odd,
+                                                     settings.colour.noise };
+
+    if (! kernels->colourAndEqualiser (reinterpret_cast<double*> (work), numFrames, constants,
+                                       reinterpret_cast<double*> (&state.statePairs[StripState::colourDcTracker]),
+                                       reinterpret_cast<double*> (state.noisePair), state.colourRamp,
+                                       settings.equaliserGain, coefficients, states, (uint32_t) count))
+    {
+        ColourKernel::process (work, numFrames, settings.colour, state.statePairs[StripState::colourDcTracker],
+                               *state.noisePair, *state.colourRamp);
+        kernels->biquadCascade (reinterpret_cast<double*> (work), numFrames, settings.equaliserGain, coefficients,
+                                states, (uint32_t) count);
+    }
+
+    Saturation::process (work, numFrames, settings.postSaturation);
+    return true;
+}
+
+bool StripKernel::runColourAndDetectorTogether (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
+                                                const Settings& settings, const State& state)
+{
+    // As above with the compressor's detector in place of the bands, when
+    // the compressor follows the colouring directly.
+    const auto* kernels = VectorKernels::active();
+
+    if (kernels == nullptr || ! settings.colourOn || ! settings.compressorOn || settings.equaliserFirst ||
+        settings.preSaturation != 0.0)
+        return false;
+
+    if (settings.midSide)
+        MidSide::encode (work, numFrames);
+
+    auto constants = CompressorKernel::vectorConstants (settings.compressor);
+    auto compressorState = CompressorKernel::vectorState (state.statePairs);
+    constants.detectedShared = kernels->sharesLevel (constants, compressorState);
+
+    // The block's mean squares (a pair per frame at most) in the side-chain
+    // buffer, which the strip sizes for its longest block when prepared.
+    sidechain.setSize (numFrames);
+    auto* detected = reinterpret_cast<double*> (sidechain.getData());
+
+    const auto& f = settings.bands[sidechainBand];
+    const double filter[] = { f.b0, f.b1, f.b2, f.a1, f.a2 };
+    const double fs = settings.colour.sampleRate;
+    const VectorKernels::ColourConstants colour { 1.0 / fs, 441.0 / fs, settings.colour.even, settings.colour.odd,
+                                                  settings.colour.noise };
+
+    kernels->colourAndDetect (reinterpret_cast<double*> (work), numFrames, colour,
+                              reinterpret_cast<double*> (&state.statePairs[StripState::colourDcTracker]),
+                              reinterpret_cast<double*> (state.noisePair), state.colourRamp, filter,
+                              reinterpret_cast<double*> (state.bandPairs[sidechainBand]), constants, compressorState,
+                              detected);
+
+    constants.detected = detected;
+    kernels->compress (reinterpret_cast<double*> (work), nullptr, nullptr, nullptr, numFrames, constants,
+                       compressorState);
+    CompressorKernel::storeVectorState (compressorState, state.statePairs, numFrames);
+    Saturation::process (work, numFrames, settings.compressorSaturation);
+    return true;
 }

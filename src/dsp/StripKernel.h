@@ -80,13 +80,31 @@ struct StripKernel
     /** Side-chain copy and filter, compressor, compressor saturation; nothing
         at all when the compressor is off. May allocate on the reference
         path (SimdLevel): grows `sidechain`; the vector paths filter the side
-        chain on the fly and leave it alone. */
+        chain on the fly. */
     static void runCompressorStage (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
                                     const Settings& settings, const State& state);
 
     /** Gain and bands when the equaliser is on, then the post-saturation. */
     static void runEqualiserStage (StereoPair* work, uint32_t numFrames, const Settings& settings,
                                    const State& state) noexcept;
+
+    /** On the vector paths, when the equaliser follows the colouring
+        directly (colouring and equaliser on, no pre-saturation, the
+        compressor off or after the equaliser): encode, then the colouring and
+        the equaliser in one pass, then the post-saturation. Answers false,
+        having done nothing, otherwise. The same bits as the stages one by
+        one. */
+    static bool runColourAndEqualiserTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                               const State& state) noexcept;
+
+    /** On the vector paths, when the compressor follows the colouring
+        directly (both on, no pre-saturation, the compressor first): encode,
+        then the colouring with the compressor's detector in one pass, the
+        rest of the compressor, and its saturation. May allocate: sizes
+        `sidechain` (the block's mean squares). Answers false, having done
+        nothing, otherwise. The same bits as the stages one by one. */
+    static bool runColourAndDetectorTogether (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
+                                              const Settings& settings, const State& state);
 
     /** Fade-in and decode. */
     static void runOutputStages (StereoPair* work, uint32_t numFrames, const Settings& settings,

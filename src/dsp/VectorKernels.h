@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct HalfBandStage;
+
 /** Element-wise maths over whole blocks, one table per vector width.
 
     The block kernels split their work into the sequential part (recursions
@@ -37,7 +39,8 @@ struct VectorKernels
     void (*decibelsToGain) (const double* decibels, double* gain, uint32_t count) noexcept;
 
     /** The colouring's even carrier sin t / sin 2t (0.5 where sin 2t is 0),
-        t = x / 1000 limited to -pi..pi. */
+        t = x / 1000 limited to -pi..pi; for |t| <= 1/32 from the series of
+        1 / (2 cos t), which it equals. */
     void (*evenCarrier) (const double* x, double* carrier, uint32_t count) noexcept;
 
     /** tanh (k x) / k, the soft clipper, for k > 0. */
@@ -77,13 +80,13 @@ struct VectorKernels
         double even = 0.0, odd = 0.0, noise = 0.0;
     };
 
-    /** The colouring's frame loop (ColourKernel::processReference after
-        its carriers), operation for operation, so the same to the bit:
-        ramp, tracker, even and odd terms and the noise generator, whose
-        truncation is a rounding instruction where the processor has one.
-        `tracker` and `noise` are pairs (2 doubles), `ramp` one value. */
-    void (*colourFrames) (double* frames, const double* carriers, uint32_t numFrames, const ColourConstants& constants,
-                          double* tracker, double* noise, double* ramp) noexcept;
+    /** The colouring (ColourKernel::processReference) in one frame loop:
+        carrier, ramp, tracker, even and odd terms and the noise generator,
+        whose sequence is the same to the bit as the reference's. The
+        carrier is evenCarrier's, the same bits. `tracker` and `noise` are
+        pairs (2 doubles), `ramp` one value. */
+    void (*colourFrames) (double* frames, uint32_t numFrames, const ColourConstants& constants, double* tracker,
+                          double* noise, double* ramp) noexcept;
 
     /** Everything the compressor's block needs besides the knee. */
     struct CompressorConstants
@@ -96,6 +99,11 @@ struct VectorKernels
         double makeup = 1.0;              // M
         double mix = 1.0;                 // w
         bool linked = true;
+        // The block's mean squares when colourAndDetect ran the detector
+        // already (one per frame when shared, else a pair per frame), and
+        // whether both channels share one level.
+        const double* detected = nullptr;
+        bool detectedShared = false;
     };
 
     /** The compressor's memories (in and out) and the block's extremes
@@ -119,6 +127,38 @@ struct VectorKernels
         the processor has it; knee and gain run over the chunks in vectors. */
     void (*compress) (double* frames, const double* sidechain, const double* filter, double* filterState,
                       uint32_t numFrames, const CompressorConstants& constants, CompressorState& state) noexcept;
+
+    /** One 2x stage of the half-band filter, as HalfBandStage::upsample
+        and downsample (which the SSE2 table calls). Where vectors hold four
+        doubles both allpass paths run side by side in one vector (the
+        upsampler's two outputs of a frame, the downsampler's two inputs of
+        a pair), each section as two fused operations with only one of them
+        on the section's own recursion. */
+    void (*halfBandUp) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
+    uint32_t (*halfBandDown) (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept;
+
+    /** colourFrames followed by biquadCascade, in one frame loop when the
+        cascade has at most two bands that filter (the bands' work then runs
+        beside the noise generator's chain); the same bits as the two calls.
+        Answers false, having done nothing, when there are more. */
+    bool (*colourAndEqualiser) (double* frames, uint32_t numFrames, const ColourConstants& constants, double* tracker,
+                                double* noise, double* ramp, double gain, const double* coefficients,
+                                double* const* states, uint32_t count) noexcept;
+
+    /** colourFrames, with the compressor's detector (side-chain filter,
+        level, mean square, as compress runs them) on each coloured frame
+        in the same loop, beside the noise generator's chain: the block's
+        mean squares go to `detected` (one double per frame when
+        `constants.detectedShared`, which sharesLevel decides before the
+        block, else a pair per frame), and the detector's memories move past
+        the block. compress, given them, then skips its detector: the same
+        bits as colourFrames and compress one after the other. */
+    void (*colourAndDetect) (double* frames, uint32_t numFrames, const ColourConstants& colour, double* tracker,
+                             double* noise, double* ramp, const double* filter, double* filterState,
+                             const CompressorConstants& constants, CompressorState& state, double* detected) noexcept;
+
+    /** Whether compress runs both channels as one level this block. */
+    bool (*sharesLevel) (const CompressorConstants& constants, const CompressorState& state) noexcept;
 
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;

@@ -18,7 +18,10 @@
 //   Permission to use, copy, modify, and distribute this software is freely
 //   granted, provided that this notice is preserved.
 
+#include "dsp/HalfBandStage.h"
+
 #include <immintrin.h>
+#include <type_traits>
 
 namespace VK_NAMESPACE
 {
@@ -375,18 +378,61 @@ namespace
         forEachVector (decibels, gain, count, 0.0, [] (VD q) { return vexp (q * nepersPerDecibel); });
     }
 
-    void evenCarrier (const double* x, double* carrier, uint32_t count) noexcept
+    /** a * b + c on vectors of any width, fused where the processor has it. */
+    template <typename V>
+    VK_ALWAYS V fmaAny (V a, V b, V c) noexcept
+    {
+#if VK_FMA
+        if constexpr (sizeof (V) == 16)
+            return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+        else
+            return fma (a, b, c);
+#else
+        return a * b + c;
+#endif
+    }
+
+    // Up to this |t| the even carrier comes from its series; audio stays far
+    // inside (|t| = 1/32 is a sample of 31.25).
+    constexpr double carrierSeriesLimit = 0.03125;
+
+    /** sin t / sin 2t = 1 / (2 cos t) = sec (t) / 2 for |t| <= 1/32, by its
+        Taylor series in z = t^2 up to z^5 (the first term left out is below
+        1e-20 of the result): a few fused operations in place of two sines
+        and a division, within an ulp. */
+    template <typename V>
+    VK_ALWAYS V carrierSeries (V t) noexcept
+    {
+        const V z = t * t;
+        V p = V {} + 50521.0 / 7257600.0;
+        p = fmaAny (p, z, V {} + 277.0 / 16128.0);
+        p = fmaAny (p, z, V {} + 61.0 / 1440.0);
+        p = fmaAny (p, z, V {} + 5.0 / 48.0);
+        p = fmaAny (p, z, V {} + 0.25);
+        return fmaAny (p, z, V {} + 0.5);
+    }
+
+    /** The even carrier of each value: the series where |t| <= 1/32, else the
+        quotient of the two sines (0.5 where sin 2t is 0). Each value's path
+        depends on the value alone. */
+    VK_ALWAYS VD carrierOf (VD v) noexcept
     {
         constexpr double pi = 3.141592653589793;
+        const VD t = vmin (vmax (0.001 * v, splat (-pi)), splat (pi));
+        const VI series = vmax (t, -t) <= carrierSeriesLimit;
+        const VD near = carrierSeries (t);
 
-        forEachVector (x, carrier, count, 0.0,
-                       [] (VD v)
-                       {
-                           const VD t = vmin (vmax (0.001 * v, splat (-pi)), splat (pi));
-                           const VD s2 = vsin (2.0 * t);
-                           const VD s1 = vsin (t);
-                           return s2 == 0.0 ? splat (0.5) : s1 / s2;
-                       });
+        if (! anyLane (~series))
+            return near;
+
+        const VD s2 = vsin (2.0 * t);
+        const VD s1 = vsin (t);
+        return series ? near : (s2 == 0.0 ? splat (0.5) : s1 / s2);
+    }
+
+    void evenCarrier (const double* x, double* carrier, uint32_t count) noexcept
+    {
+        forEachVector (x, carrier, count, 0.0, [] (VD v) { return carrierOf (v); });
     }
 
     void softClip (const double* x, double* out, uint32_t count, double k) noexcept
@@ -400,6 +446,35 @@ namespace
 
     VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
     VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+
+    VK_ALWAYS Pair pairAbs (Pair x) noexcept
+    {
+        typedef long long Bits __attribute__ ((vector_size (16)));
+        return (Pair) ((Bits) x & 0x7FFFFFFFFFFFFFFFLL);
+    }
+
+    VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
+    VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
+
+#if VK_BYTES >= 32
+    // Two frames, or two filters' pairs, in one vector of four doubles.
+    typedef double Quad __attribute__ ((vector_size (32)));
+    typedef double QuadUnaligned __attribute__ ((vector_size (32), aligned (16))); // frames are 16-byte aligned
+    typedef long long QuadBits __attribute__ ((vector_size (32)));
+
+    VK_ALWAYS Quad join (Pair low, Pair high) noexcept
+    {
+        return (Quad) _mm256_insertf128_pd (_mm256_castpd128_pd256 ((__m128d) low), (__m128d) high, 1);
+    }
+
+    VK_ALWAYS Pair low (Quad q) noexcept { return (Pair) _mm256_castpd256_pd128 ((__m256d) q); }
+    VK_ALWAYS Pair high (Quad q) noexcept { return (Pair) _mm256_extractf128_pd ((__m256d) q, 1); }
+#endif
+
+    typedef long long PairBits __attribute__ ((vector_size (16)));
+
+    /** Whether both lanes of a pair comparison are set. */
+    VK_ALWAYS bool bothLanes (PairBits mask) noexcept { return _mm_movemask_pd ((__m128d) mask) == 3; }
 
     /** The noise generator's step, NoiseGenerator::step to the bit. */
     VK_ALWAYS Pair noiseStep (Pair u) noexcept
@@ -420,42 +495,117 @@ namespace
 #endif
     }
 
-    void colourFrames (double* frames, const double* carriers, uint32_t numFrames,
-                       const VectorKernels::ColourConstants& constants, double* tracker, double* noise,
-                       double* ramp) noexcept
+    // The generator's step is the longest chain of the colouring: nothing
+    // else the frame loop does waits on it. Once the state lies in 0..1
+    // (from the first step on) s = u + (u + 19)^2 lies in 361..401, in the
+    // binade 256..512, so 2 trunc (s / 2) is s with the bits below 2
+    // cleared, and frac (s / 2) = (s - that) / 2, both exact: the same bits
+    // as the truncation, a shorter chain.
+    constexpr long long bitsFromTwoUp = ~((1LL << 45) - 1); // 256..512: bit 45 is worth 2
+
+#if VK_FMA
+    /** The step on h = 2u: u + 19 and u + (u + 19)^2 as fused operations
+        with h * 0.5, exactly u, so each rounds as in the plain step; the
+        halving of the result is left to the next step and to the output. */
+    VK_ALWAYS Pair noiseStepDoubled (Pair h) noexcept
+    {
+        const Pair half = Pair {} + 0.5;
+        const Pair a = _mm_fmadd_pd (h, half, Pair {} + 19.0);
+        const Pair s = _mm_fmadd_pd (h, half, a * a);
+        return s - (Pair) ((PairBits) s & bitsFromTwoUp);
+    }
+#else
+    /** The step for a state in 0..1. */
+    VK_ALWAYS Pair noiseStepInUnit (Pair u) noexcept
+    {
+        const Pair s = u + (u + 19.0) * (u + 19.0);
+        return (s - (Pair) ((PairBits) s & bitsFromTwoUp)) * 0.5;
+    }
+#endif
+
+    /** The even carrier of a pair through the vector path (for samples
+        beyond the series' reach): the same bits as evenCarrier gives. */
+    __attribute__ ((noinline, cold)) Pair carrierOfPair (Pair x) noexcept
+    {
+        double lanes[W] = {};
+        lanes[0] = x[0];
+        lanes[1] = x[1];
+        const VD k = carrierOf (load (lanes));
+        return Pair { k[0], k[1] };
+    }
+
+    /** The colouring's frame loop; `finish (i, y)` takes frame i's result. */
+    template <typename Finish>
+    VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                               double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
     {
         const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
         const double E = constants.even, D = constants.odd, N = constants.noise;
-        Pair b = *reinterpret_cast<const Pair*> (tracker);
-        Pair u = *reinterpret_cast<const Pair*> (noise);
+        Pair b = loadPair (tracker);
+        Pair u = loadPair (noise);
         double G = *ramp;
-        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0, seriesLimit = Pair {} + carrierSeriesLimit;
 
-        for (uint32_t i = 0; i < numFrames; ++i)
+        // The carrier, the ramp, the tracker and the terms of one frame: work
+        // that fits beside the generator's chain.
+        auto colour = [&] (uint32_t i, Pair n)
         {
-            const Pair x = *reinterpret_cast<const Pair*> (frames + 2 * i);
-            const Pair K = *reinterpret_cast<const Pair*> (carriers + 2 * i);
+            const Pair x = loadPair (frames + 2 * i);
+            const Pair scaled = 0.001 * x;
+            Pair K = carrierSeries (scaled);
+
+            if (! bothLanes (pairAbs (scaled) <= seriesLimit))
+                K = carrierOfPair (x);
 
             G = (1.0 - rampStep) * G + rampStep;
             b = trackerStep * K + (1.0 - trackerStep) * b;
 
             const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
-            const Pair scaled = 0.001 * x;
             const Pair odd = scaled * scaled * scaled * 100000.0 * D;
+            finish (i, x + even + odd + n);
+        };
 
+        uint32_t i = 0;
+
+        // The seeds lie above 1: their first step takes the general way.
+        if (numFrames > 0 && ! bothLanes ((u >= 0.0) & (u < 1.0)))
+        {
             u = noiseStep (u);
-            const Pair n = u * N;
-
-            *reinterpret_cast<Pair*> (frames + 2 * i) = x + even + odd + n;
+            colour (0, u * N);
+            i = 1;
         }
 
-        *reinterpret_cast<Pair*> (tracker) = b;
-        *reinterpret_cast<Pair*> (noise) = u;
+#if VK_FMA
+        // n = u N = h (N / 2), the same product.
+        Pair h = u * 2.0;
+        const Pair halfN = Pair {} + 0.5 * N;
+
+        for (; i < numFrames; ++i)
+        {
+            h = noiseStepDoubled (h);
+            colour (i, h * halfN);
+        }
+
+        u = h * 0.5;
+#else
+        for (; i < numFrames; ++i)
+        {
+            u = noiseStepInUnit (u);
+            colour (i, u * N);
+        }
+#endif
+
+        storePair (tracker, b);
+        storePair (noise, u);
         *ramp = G;
     }
 
-    VK_ALWAYS Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const Pair*> (p); }
-    VK_ALWAYS void storePair (double* p, Pair v) noexcept { *reinterpret_cast<Pair*> (p) = v; }
+    void colourFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                       double* tracker, double* noise, double* ramp) noexcept
+    {
+        colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
+    }
 
     /** N biquads in turn over the block, with coefficients and memories
         in registers (N is known when compiling, so the band loop unrolls). */
@@ -516,37 +666,265 @@ namespace
         }
     }
 
-    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+#if VK_BYTES >= 32
+    /** The cascade with two bands side by side in each vector of four
+        doubles, the second a frame behind the first: band b works on frame
+        t - b at step t, so its input is the output the band before it made
+        at the step before, and every band's recursion still waits only on
+        itself. Each band runs cascade()'s operations, so the output is the
+        same to the bit, with half the vector operations. An odd count gets
+        an identity band (b0 = 1, the rest 0) as the last one's partner.
+        Steps where some bands have no frame (the first and last B - 1 of a
+        block) keep those bands' memories as they were. */
+    template <uint32_t Q>
+    void cascadeSkewed (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                         double* const* states, uint32_t count) noexcept
     {
-        // A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the bit:
-        // in exact arithmetic it passes the signal unchanged, and evaluated
-        // it only adds rounding noise near 1e-16. Such bands are left out of
-        // the cascade; each only takes the last two values of the signal
-        // that reaches it as its memory (input and output alike), so it is
-        // right the moment its gain moves.
-        constexpr uint32_t maximumBands = 8;
-        count = count < maximumBands ? count : maximumBands;
-        double activeCoefficients[5 * maximumBands];
+        constexpr uint32_t B = 2 * Q;
+        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q], y[Q];
+
+        auto band = [&] (uint32_t b, int k)
+        { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
+        auto memory = [&] (uint32_t b, int k) { return b < count ? loadPair (states[b] + 2 * k) : Pair {}; };
+
+        for (uint32_t p = 0; p < Q; ++p)
+        {
+            auto pairOf = [&] (int k) { return join (Pair {} + band (2 * p, k), Pair {} + band (2 * p + 1, k)); };
+            auto memoryOf = [&] (int k) { return join (memory (2 * p, k), memory (2 * p + 1, k)); };
+            b0[p] = pairOf (0);
+            b1[p] = pairOf (1);
+            b2[p] = pairOf (2);
+            a1[p] = pairOf (3);
+            a2[p] = pairOf (4);
+            x1[p] = memoryOf (0);
+            x2[p] = memoryOf (1);
+            y1[p] = memoryOf (2);
+            y2[p] = memoryOf (3);
+            y[p] = Quad {};
+        }
+
+        // One step t; `partial` steps keep the memories of bands without a frame.
+        auto step = [&] (uint32_t t, auto partial)
+        {
+            Quad x[Q];
+            const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
+            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) y[0], 0x20);
+
+#pragma GCC unroll 4
+            for (uint32_t p = 1; p < Q; ++p)
+                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) y[p - 1], (__m256d) y[p], 0x21);
+
+#pragma GCC unroll 4
+            for (uint32_t p = 0; p < Q; ++p)
+            {
+                const Quad sum = (Quad) _mm256_fmadd_pd (
+                    (__m256d) b0[p], (__m256d) x[p],
+                    _mm256_fmadd_pd ((__m256d) b1[p], (__m256d) x1[p],
+                                     _mm256_fmsub_pd ((__m256d) b2[p], (__m256d) x2[p], (__m256d) (a2[p] * y2[p]))));
+                const Quad out = (Quad) _mm256_fnmadd_pd ((__m256d) a1[p], (__m256d) y1[p], (__m256d) sum);
+
+                if constexpr (decltype (partial)::value)
+                {
+                    auto has = [t, numFrames] (uint32_t b) { return t >= b && t - b < numFrames ? -1LL : 0LL; };
+                    const QuadBits on = { has (2 * p), has (2 * p), has (2 * p + 1), has (2 * p + 1) };
+                    x2[p] = on ? x1[p] : x2[p];
+                    x1[p] = on ? x[p] : x1[p];
+                    y2[p] = on ? y1[p] : y2[p];
+                    y1[p] = on ? out : y1[p];
+                }
+                else
+                {
+                    x2[p] = x1[p];
+                    x1[p] = x[p];
+                    y2[p] = y1[p];
+                    y1[p] = out;
+                }
+
+                y[p] = out;
+            }
+
+            if (t >= B - 1)
+                storePair (frames + 2 * (t - (B - 1)), high (y[Q - 1]));
+        };
+
+        const uint32_t steps = numFrames + B - 1;
+        const uint32_t steadyStart = B - 1, steadyEnd = numFrames;
+        uint32_t t = 0;
+
+        for (; t < steps && t < steadyStart; ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyEnd; ++t)
+            step (t, std::false_type {});
+
+        for (; t < steps; ++t)
+            step (t, std::true_type {});
+
+        for (uint32_t p = 0; p < Q; ++p)
+            for (uint32_t h = 0; h < 2; ++h)
+            {
+                const uint32_t b = 2 * p + h;
+
+                if (b >= count)
+                    continue;
+
+                auto part = [h] (Quad q) { return h == 0 ? low (q) : high (q); };
+                storePair (states[b], part (x1[p]));
+                storePair (states[b] + 2, part (x2[p]));
+                storePair (states[b] + 4, part (y1[p]));
+                storePair (states[b] + 6, part (y2[p]));
+            }
+    }
+#endif
+
+    /** The equaliser's bands split into those that filter and those at
+        0 dB. A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
+        bit: in exact arithmetic it passes the signal unchanged, and evaluated
+        it only adds rounding noise near 1e-16. Such bands are left out of
+        the cascade; each only takes the last two values of the signal that
+        reaches it as its memory (input and output alike), so it is right the
+        moment its gain moves. */
+    struct ActiveBands
+    {
+        static constexpr uint32_t maximumBands = 8;
+        double coefficients[5 * maximumBands];
         double* activeStates[maximumBands];
         uint32_t activeBefore[maximumBands]; // per band: active bands ahead of it
         bool identity[maximumBands];
-        uint32_t active = 0;
+        uint32_t active = 0, count = 0;
+        double* const* bandStates = nullptr;
 
-        for (uint32_t b = 0; b < count; ++b)
+        ActiveBands (const double* bandCoefficients, double* const* states, uint32_t bands) noexcept :
+            count (bands < maximumBands ? bands : maximumBands), bandStates (states)
         {
-            const double* c = coefficients + 5 * b;
-            identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
-            activeBefore[b] = active;
-
-            if (! identity[b])
+            for (uint32_t b = 0; b < count; ++b)
             {
-                for (int k = 0; k < 5; ++k)
-                    activeCoefficients[5 * active + (uint32_t) k] = c[k];
+                const double* c = bandCoefficients + 5 * b;
+                identity[b] = c[0] == 1.0 && c[1] == c[3] && c[2] == c[4];
+                activeBefore[b] = active;
 
-                activeStates[active++] = states[b];
+                if (! identity[b])
+                {
+                    for (int k = 0; k < 5; ++k)
+                        coefficients[5 * active + (uint32_t) k] = c[k];
+
+                    activeStates[active++] = states[b];
+                }
             }
         }
+
+        /** The memories of the bands left out, after the block ran through
+            the others (`frames` holds the block's output). The signal
+            reaching a left-out band ahead of active band k is that band's
+            input; after the last active band it is that band's output. With
+            one frame only, the older value is the band's own newest. */
+        void followSkipped (const double* frames, uint32_t numFrames) const noexcept
+        {
+            if (numFrames == 0 || active == count)
+                return;
+
+            for (uint32_t b = 0; b < count; ++b)
+            {
+                if (! identity[b])
+                    continue;
+
+                const uint32_t k = activeBefore[b];
+                double* state = bandStates[b];
+                Pair newest, older;
+
+                if (active == 0)
+                {
+                    newest = loadPair (frames + 2 * (numFrames - 1));
+                    older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
+                }
+                else if (k < active)
+                {
+                    newest = loadPair (activeStates[k]);
+                    older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
+                }
+                else
+                {
+                    newest = loadPair (activeStates[active - 1] + 4);
+                    older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
+                }
+
+                storePair (state, newest);
+                storePair (state + 2, older);
+                storePair (state + 4, newest);
+                storePair (state + 6, older);
+            }
+        }
+    };
+
+    /** One frame through N biquads in turn, cascade()'s operations. */
+    template <uint32_t N>
+    struct BandFrames
+    {
+        Pair b0[N + 1], b1[N + 1], b2[N + 1], a1[N + 1], a2[N + 1];
+        Pair x1[N + 1], x2[N + 1], y1[N + 1], y2[N + 1];
+        double* const* states;
+
+        BandFrames (const double* coefficients, double* const* bandStates) noexcept : states (bandStates)
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+                const double* c = coefficients + 5 * b;
+                b0[b] = Pair {} + c[0];
+                b1[b] = Pair {} + c[1];
+                b2[b] = Pair {} + c[2];
+                a1[b] = Pair {} + c[3];
+                a2[b] = Pair {} + c[4];
+                x1[b] = loadPair (states[b]);
+                x2[b] = loadPair (states[b] + 2);
+                y1[b] = loadPair (states[b] + 4);
+                y2[b] = loadPair (states[b] + 6);
+            }
+        }
+
+        VK_ALWAYS Pair operator() (Pair x) noexcept
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+#if VK_FMA
+                const Pair partial =
+                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
+                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+#else
+                // processBiquad's own order of operations: the same bits.
+                const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
+#endif
+                x2[b] = x1[b];
+                x1[b] = x;
+                y2[b] = y1[b];
+                y1[b] = y;
+                x = y;
+            }
+
+            return x;
+        }
+
+        void store() const noexcept
+        {
+#pragma GCC unroll 8
+            for (uint32_t b = 0; b < N; ++b)
+            {
+                storePair (states[b], x1[b]);
+                storePair (states[b] + 2, x2[b]);
+                storePair (states[b] + 4, y1[b]);
+                storePair (states[b] + 6, y2[b]);
+            }
+        }
+    };
+
+    void biquadCascade (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                        double* const* states, uint32_t count) noexcept
+    {
+        const ActiveBands bands (coefficients, states, count);
+        const uint32_t active = bands.active;
+        const double* activeCoefficients = bands.coefficients;
+        double* const* activeStates = bands.activeStates;
 
         switch (active)
         {
@@ -557,6 +935,22 @@ namespace
             case 1:
                 cascade<1> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
+#if VK_BYTES >= 32
+            case 2:
+                cascadeSkewed<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            case 3:
+            case 4:
+                cascadeSkewed<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            case 5:
+            case 6:
+                cascadeSkewed<3> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            default:
+                cascadeSkewed<4> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+#else
             case 2:
                 cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
@@ -578,52 +972,48 @@ namespace
             default:
                 cascade<8> (frames, numFrames, gain, activeCoefficients, activeStates);
                 break;
+#endif
         }
 
-        if (numFrames == 0 || active == count)
-            return;
+        bands.followSkipped (frames, numFrames);
+    }
 
-        // The signal reaching an identity band ahead of active band k is that
-        // band's input; after the last active band it is that band's output.
-        // With one frame only, the older value is the band's own newest.
-        for (uint32_t b = 0; b < count; ++b)
+    /** colourFrames, then the equaliser's gain and N bands, in one frame
+        loop: the bands' work fits beside the generator's chain. */
+    template <uint32_t N>
+    void colourAndBands (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                         double* tracker, double* noise, double* ramp, double gain, const ActiveBands& bands) noexcept
+    {
+        BandFrames<N> filter (bands.coefficients, bands.activeStates);
+        colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); });
+        filter.store();
+        bands.followSkipped (frames, numFrames);
+    }
+
+    bool colourAndEqualiser (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                             double* tracker, double* noise, double* ramp, double gain, const double* coefficients,
+                             double* const* states, uint32_t count) noexcept
+    {
+        const ActiveBands bands (coefficients, states, count);
+
+        switch (bands.active)
         {
-            if (! identity[b])
-                continue;
-
-            const uint32_t k = activeBefore[b];
-            double* state = states[b];
-            Pair newest, older;
-
-            if (active == 0)
-            {
-                newest = loadPair (frames + 2 * (numFrames - 1));
-                older = numFrames >= 2 ? loadPair (frames + 2 * (numFrames - 2)) : loadPair (state);
-            }
-            else if (k < active)
-            {
-                newest = loadPair (activeStates[k]);
-                older = numFrames >= 2 ? loadPair (activeStates[k] + 2) : loadPair (state);
-            }
-            else
-            {
-                newest = loadPair (activeStates[active - 1] + 4);
-                older = numFrames >= 2 ? loadPair (activeStates[active - 1] + 6) : loadPair (state);
-            }
-
-            storePair (state, newest);
-            storePair (state + 2, older);
-            storePair (state + 4, newest);
-            storePair (state + 6, older);
+            case 0:
+                colourAndBands<0> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            case 1:
+                colourAndBands<1> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            case 2:
+                colourAndBands<2> (frames, numFrames, constants, tracker, noise, ramp, gain, bands);
+                return true;
+            default:
+                return false;
         }
     }
 
     //==============================================================================
-    VK_ALWAYS Pair pairAbs (Pair x) noexcept
-    {
-        typedef long long PairBits __attribute__ ((vector_size (16)));
-        return (Pair) ((PairBits) x & 0x7FFFFFFFFFFFFFFFLL);
-    }
 
     /** The side chain's biquad, as in the equaliser's cascade. */
     struct SidechainFilter
@@ -646,68 +1036,144 @@ namespace
         }
     };
 
-    void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
-                   uint32_t numFrames, const VectorKernels::CompressorConstants& k,
-                   VectorKernels::CompressorState& state) noexcept
+    /** The envelope's step for both of its paths: c' = X (1 - g) + c g with
+        g the release factor where X <= c, else the attack factor. Both
+        candidates are formed from c at once and one is kept, so the chain
+        from one frame's c to the next is one fused operation and a
+        selection (the comparison runs beside it); the products with X lie
+        off the chain. Without fused multiply-add it is the reference's own
+        order of operations. */
+    struct Envelope
     {
-        const double C = k.detectorCoefficient, gA = k.attackFactor, gR = k.releaseFactor;
-        const Pair attack = Pair {} + gA, release = Pair {} + gR;
-        const double rho = k.ratio;
-        const bool linked = k.linked;
+        Pair release, attack, releaseRest, attackRest; // gR, gA, 1 - gR, 1 - gA
 
-        SidechainFilter sc {};
-
-        if (sidechain == nullptr)
+        Envelope (double gR, double gA) noexcept :
+            release (Pair {} + gR),
+            attack (Pair {} + gA),
+            releaseRest (Pair {} + (1.0 - gR)),
+            attackRest (Pair {} + (1.0 - gA))
         {
-            sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
-                   Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
-                   loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
         }
 
-        Pair m = loadPair (state.meanSquare);
-        Pair c = loadPair (state.envelope);
-        constexpr double infinity = __builtin_inf();
-        Pair lowestReduction = Pair {} + infinity;
-        VD highestInput = splat (-infinity), highestOutput = splat (-infinity);
-
-        auto detect = [&] (uint32_t frame)
-        {
-            const Pair s = sidechain != nullptr ? loadPair (sidechain + 2 * frame) : sc (loadPair (frames + 2 * frame));
-            Pair level = pairAbs (s);
-
-            if (linked)
-                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
-
-            const Pair kk = level * level;
-#if VK_FMA
-            m = _mm_fmadd_pd (m - kk, Pair {} + C, kk);
-#else
-            m = (m - kk) * C + kk;
-#endif
-            return m;
-        };
-
-        auto follow = [&] (Pair X)
+        VK_ALWAYS Pair step (Pair c, Pair X) const noexcept
         {
 #if VK_FMA
-            // c + g (X - c) with g chosen by the sign of c - X: one fused
-            // operation on the envelope's chain.
-            const Pair d = c - X;
-            const Pair g = d >= 0.0 ? release : attack;
-            c = _mm_fmadd_pd (g, d, X);
+            const Pair falling = _mm_fmadd_pd (release, c, X * releaseRest);
+            const Pair rising = _mm_fmadd_pd (attack, c, X * attackRest);
 #else
-            const Pair g = X <= c ? release : attack;
-            c = X * (1.0 - g) + c * g;
+            const Pair falling = X * releaseRest + c * release;
+            const Pair rising = X * attackRest + c * attack;
 #endif
-            const Pair q = -rho * c;
-            lowestReduction = pairMin (lowestReduction, q);
-            return q;
+            return X <= c ? falling : rising;
+        }
+    };
+
+    /** The detector's mean square after one more level k^2. */
+    VK_ALWAYS Pair meanSquareStep (Pair m, Pair kk, double C) noexcept
+    {
+#if VK_FMA
+        return _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+#else
+        return (m - kk) * C + kk;
+#endif
+    }
+
+    /** Each of the vector's frames (W / 2 of them) gets its own value of
+        `values` in both lanes. */
+    VK_ALWAYS VD perFrame (const double* values) noexcept
+    {
+#if VK_BYTES == 64
+        const __m256d four = _mm256_loadu_pd (values);
+        return (VD) _mm512_permutexvar_pd (_mm512_set_epi64 (3, 3, 2, 2, 1, 1, 0, 0), _mm512_castpd256_pd512 (four));
+#elif VK_BYTES == 32
+        return (VD) _mm256_permute4x64_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (values)), 0x50);
+#else
+        return splat (values[0]);
+#endif
+    }
+
+    /** The block's extremes, gathered in vectors and folded into pairs at the end. */
+    struct Extremes
+    {
+        Pair lowestReduction = Pair {} + __builtin_inf();
+        VD highestInput = splat (-__builtin_inf()), highestOutput = splat (-__builtin_inf());
+
+        void store (VectorKernels::CompressorState& state) const noexcept
+        {
+            storePair (state.lowestReduction, lowestReduction);
+
+            // The peaks' lanes hold frames; their pairs fold into one.
+            double in[W], out[W];
+            VK_NAMESPACE::store (in, highestInput);
+            VK_NAMESPACE::store (out, highestOutput);
+
+            for (int l = 2; l < W; l += 2)
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
+                    out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
+                }
+
+            state.highestInput[0] = in[0];
+            state.highestInput[1] = in[1];
+            state.highestOutput[0] = out[0];
+            state.highestOutput[1] = out[1];
+        }
+    };
+
+    /** The mix over n frames in vectors: x (1 - w) + G x M w, the peaks of
+        |x| and |G x|. `gainOf (j)` gives the gains of the vector of lanes
+        starting at lane j (j even). The last, partial vector is padded with
+        silence, which leaves the peaks alone (they are at least 0 once a
+        frame is in). */
+    template <typename Gains>
+    VK_ALWAYS void mixFrames (double* x, uint32_t n, VD dry, VD wet, Extremes& extremes, Gains&& gainOf) noexcept
+    {
+        auto mix = [&] (double* lanes, VD G)
+        {
+            const VD xi = load (lanes);
+            const VD gained = G * xi;
+            extremes.highestInput = vmax (extremes.highestInput, vmax (xi, -xi));
+            extremes.highestOutput = vmax (extremes.highestOutput, vmax (gained, -gained));
+            store (lanes, xi * dry + gained * wet);
         };
 
-        // Short chunks keep most frames inside the pipelined loop (a block's
-        // first chunk detects alone, its last follows alone).
-        constexpr uint32_t chunk = 64;
-        alignas (64) double buffers[2][2 * chunk];
+        uint32_t j = 0;
+
+        for (; j + W <= 2 * n; j += W)
+            mix (x + j, gainOf (j));
+
+        if (j < 2 * n)
+        {
+            double xt[W] = {};
+
+            for (uint32_t l = 0; j + l < 2 * n; ++l)
+                xt[l] = x[j + l];
+
+            mix (xt, gainOf (j));
+
+            for (uint32_t l = 0; j + l < 2 * n; ++l)
+                x[j + l] = xt[l];
+        }
+    }
+
+    // Short chunks keep most frames inside the pipelined loops (a block's
+    // first chunk detects alone, its last follows alone).
+    constexpr uint32_t compressorChunk = 64;
+
+    /** The chunk pipeline of both compressor paths: while one chunk's
+        envelope is followed frame by frame, the next chunk's detector runs
+        in the same loop, so the two recursions overlap; levels and gains
+        of whole chunks run in vectors in between. `values` is the number of
+        doubles per frame the detector leaves (2, or 1 when both channels
+        share one level). */
+    template <uint32_t values, typename Detect, typename Follow, typename Mix>
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
+                                     Follow&& follow, Mix&& mixChunk) noexcept
+    {
+        constexpr uint32_t chunk = compressorChunk;
+        // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
+        alignas (64) double buffers[2][values * chunk + W];
         auto lengthAt = [numFrames] (uint32_t start)
         { return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk); };
 
@@ -716,11 +1182,9 @@ namespace
         double* next = buffers[1];
 
         for (uint32_t i = 0; i < n; ++i)
-            storePair (current + 2 * i, detect (i));
+            detect (i, current + values * i);
 
-        compressorLevels (current, current, 2 * n, k.levels);
-
-        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+        compressorLevels (current, current, values * n, levels);
 
         for (uint32_t start = 0; start < numFrames; start += chunk)
         {
@@ -729,145 +1193,279 @@ namespace
 
             for (; i < nextLength; ++i)
             {
-                storePair (next + 2 * i, detect (start + chunk + i));
-                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+                detect (start + chunk + i, next + values * i);
+                follow (current + values * i);
             }
 
             for (; i < n; ++i)
-                storePair (current + 2 * i, follow (loadPair (current + 2 * i)));
+                follow (current + values * i);
 
-            compressorLevels (next, next, 2 * nextLength, k.levels);
-            decibelsToGain (current, current, 2 * n);
+            compressorLevels (next, next, values * nextLength, levels);
+            decibelsToGain (current, current, values * n);
 
-            // The mix in vectors: x (1 - w) + G x M w, the peaks of |x| and
-            // |G x|. The last, partial vector is padded with silence, which
-            // leaves the peaks alone (they are at least 0 once a frame is in).
-            auto mix = [&] (double* x, const double* gains)
-            {
-                const VD xi = load (x), G = load (gains);
-                const VD gained = G * xi;
-                highestInput = vmax (highestInput, vmax (xi, -xi));
-                highestOutput = vmax (highestOutput, vmax (gained, -gained));
-                store (x, xi * dry + gained * wet);
-            };
+            for (uint32_t l = values * n; l < values * n + W; ++l)
+                current[l] = 1.0;
 
-            double* x = frames + 2 * start;
-            uint32_t j = 0;
-
-            for (; j + W <= 2 * n; j += W)
-                mix (x + j, current + j);
-
-            if (j < 2 * n)
-            {
-                double xt[W] = {}, gt[W] = {};
-
-                for (uint32_t l = 0; j + l < 2 * n; ++l)
-                {
-                    xt[l] = x[j + l];
-                    gt[l] = current[j + l];
-                }
-
-                mix (xt, gt);
-
-                for (uint32_t l = 0; j + l < 2 * n; ++l)
-                    x[j + l] = xt[l];
-            }
+            mixChunk (start, n, current);
 
             double* swap = current;
             current = next;
             next = swap;
             n = nextLength;
         }
+    }
 
-        storePair (state.meanSquare, m);
-        storePair (state.envelope, c);
-        storePair (state.lowestReduction, lowestReduction);
+    /** The compressor's detector: the side chain's level (the louder
+        channel for both when linked) into the mean square, after the side
+        chain's filter when it has one. */
+    struct Detector
+    {
+        SidechainFilter sc {};
+        bool filtering = false, linked = true;
+        double C = 0.0;
+        Pair m {};
 
-        // The peaks' lanes hold frames; their pairs fold into one.
-        double in[W], out[W];
-        store (in, highestInput);
-        store (out, highestOutput);
-
-        for (int l = 2; l < W; l += 2)
-            for (int lane = 0; lane < 2; ++lane)
-            {
-                in[lane] = in[lane] < in[l + lane] ? in[l + lane] : in[lane];
-                out[lane] = out[lane] < out[l + lane] ? out[l + lane] : out[lane];
-            }
-
-        state.highestInput[0] = in[0];
-        state.highestInput[1] = in[1];
-        state.highestOutput[0] = out[0];
-        state.highestOutput[1] = out[1];
-
-        if (sidechain == nullptr)
+        Detector (const double* filter, double* filterState, bool isLinked, double coefficient,
+                  const double* meanSquare) noexcept :
+            filtering (filter != nullptr), linked (isLinked), C (coefficient), m (loadPair (meanSquare))
         {
-            storePair (filterState, sc.x1);
-            storePair (filterState + 2, sc.x2);
-            storePair (filterState + 4, sc.y1);
-            storePair (filterState + 6, sc.y2);
+            if (filtering)
+                sc = { Pair {} + filter[0],        Pair {} + filter[1],        Pair {} + filter[2],
+                       Pair {} + filter[3],        Pair {} + filter[4],        loadPair (filterState),
+                       loadPair (filterState + 2), loadPair (filterState + 4), loadPair (filterState + 6) };
         }
+
+        /** The mean square after frame s of the side chain, with the
+            filter and the link known when compiling. */
+        template <bool withFilter, bool withLink>
+        VK_ALWAYS Pair step (Pair s) noexcept
+        {
+            Pair level = pairAbs (withFilter ? sc (s) : s);
+
+            if (withLink)
+                level = pairMax (level, _mm_shuffle_pd (level, level, 1));
+
+            m = meanSquareStep (m, level * level, C);
+            return m;
+        }
+
+        void store (double* filterState, double* meanSquare) const noexcept
+        {
+            storePair (meanSquare, m);
+
+            if (filtering)
+            {
+                storePair (filterState, sc.x1);
+                storePair (filterState + 2, sc.x2);
+                storePair (filterState + 4, sc.y1);
+                storePair (filterState + 6, sc.y2);
+            }
+        }
+    };
+
+    /** Linked, the channels meet the same level; once their memories agree
+        too (always, unless the block before was unlinked) both channels
+        compute the same numbers to the bit, so the level, the envelope and
+        the gain are computed once per frame and the gain goes to both
+        channels. The other path computes them per channel with the same
+        operations, so which one runs never shows. */
+    VK_ALWAYS bool sharesOneLevel (bool linked, const double* meanSquare, const double* envelope) noexcept
+    {
+        return linked && __builtin_memcmp (meanSquare, meanSquare + 1, sizeof (double)) == 0 &&
+               __builtin_memcmp (envelope, envelope + 1, sizeof (double)) == 0;
+    }
+
+    void compress (double* frames, const double* sidechain, const double* filter, double* filterState,
+                   uint32_t numFrames, const VectorKernels::CompressorConstants& k,
+                   VectorKernels::CompressorState& state) noexcept
+    {
+        const Envelope envelope (k.releaseFactor, k.attackFactor);
+        const Pair minusRho = Pair {} + (-k.ratio);
+        const bool linked = k.linked;
+        const double* detected = k.detected;
+
+        // With the mean squares detected already, the memory is past the
+        // block and stays as it is.
+        Detector detector (detected == nullptr && sidechain == nullptr ? filter : nullptr, filterState, linked,
+                           k.detectorCoefficient, state.meanSquare);
+
+        auto sidechainAt = [&] (uint32_t frame)
+        { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : loadPair (frames + 2 * frame); };
+
+        Pair c = loadPair (state.envelope);
+        Extremes extremes;
+        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+
+        const bool shared =
+            detected != nullptr ? k.detectedShared : sharesOneLevel (linked, state.meanSquare, state.envelope);
+
+        // The detector's frame: from the block's detected mean squares, or
+        // the side chain (given, or filtered here), linked or not.
+        auto run = [&] (auto filterTag, auto linkTag)
+        {
+            constexpr bool withFilter = decltype (filterTag)::value, withLink = decltype (linkTag)::value;
+            auto detect = [&] (uint32_t frame)
+            { return detector.template step<withFilter, withLink> (sidechainAt (frame)); };
+
+            if (shared)
+            {
+                compressorChunks<1> (
+                    numFrames, k.levels,
+                    [&] (uint32_t frame, double* out)
+                    { *out = detected != nullptr ? detected[frame] : detect (frame)[0]; },
+                    [&] (double* value)
+                    {
+                        c = envelope.step (c, Pair {} + *value);
+                        const Pair q = minusRho * c;
+                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        *value = q[0];
+                    },
+                    [&] (uint32_t start, uint32_t n, const double* gains) {
+                        mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                                   [gains] (uint32_t j) { return perFrame (gains + j / 2); });
+                    });
+            }
+            else
+            {
+                compressorChunks<2> (
+                    numFrames, k.levels,
+                    [&] (uint32_t frame, double* out)
+                    { storePair (out, detected != nullptr ? loadPair (detected + 2 * frame) : detect (frame)); },
+                    [&] (double* values)
+                    {
+                        c = envelope.step (c, loadPair (values));
+                        const Pair q = minusRho * c;
+                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        storePair (values, q);
+                    },
+                    [&] (uint32_t start, uint32_t n, const double* gains) {
+                        mixFrames (frames + 2 * start, n, dry, wet, extremes,
+                                   [gains] (uint32_t j) { return load (gains + j); });
+                    });
+            }
+        };
+
+        using Yes = std::true_type;
+        using No = std::false_type;
+
+        if (detector.filtering)
+            linked ? run (Yes {}, Yes {}) : run (Yes {}, No {});
+        else
+            linked ? run (No {}, Yes {}) : run (No {}, No {});
+
+        detector.store (filterState, state.meanSquare);
+        storePair (state.envelope, c);
+        extremes.store (state);
+    }
+
+    void colourAndDetect (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
+                          double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
+                          const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state,
+                          double* detected) noexcept
+    {
+        Detector detector (filter, filterState, k.linked, k.detectorCoefficient, state.meanSquare);
+
+        if (k.detectedShared)
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            detected[i] = detector.step<true, true> (y)[0];
+                        });
+        else if (k.linked)
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            storePair (detected + 2 * i, detector.step<true, true> (y));
+                        });
+        else
+            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
+                        [&] (uint32_t i, Pair y)
+                        {
+                            storePair (frames + 2 * i, y);
+                            storePair (detected + 2 * i, detector.step<true, false> (y));
+                        });
+
+        detector.store (filterState, state.meanSquare);
+    }
+
+    bool sharesLevel (const VectorKernels::CompressorConstants& k, const VectorKernels::CompressorState& state) noexcept
+    {
+        return sharesOneLevel (k.linked, state.meanSquare, state.envelope);
     }
 
     //==============================================================================
-    /** G input frames at once, V output vectors each (V * W / 2 phases): each
-        coefficient vector is loaded once for the G frames and each input frame
-        broadcast once for the V vectors. Every output vector is one running sum
-        over the taps in order, whatever G and V, so the tiling never changes a
-        result. */
-    template <uint32_t G, uint32_t V>
-    VK_ALWAYS void interpolateTile (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, const double* window,
-                                    double* out) noexcept
+    /** The FIR sums' common step: acc[q] += C(j) * D(q + j) for q < G and
+        j < J, each acc[q] one running sum over j in order, fused where the
+        processor can. The data D(m) a step loads meets accumulator q at step
+        m - q, so each is loaded once and handed down the accumulators:
+        every step loads one coefficient and one data vector for G fused
+        operations. A sum's operations never depend on G, so how outputs
+        are grouped into tiles never changes a result. */
+    template <uint32_t G, typename Coefficient, typename Data>
+    VK_ALWAYS void slide (uint32_t J, Coefficient&& C, Data&& D, VD (&acc)[G]) noexcept
     {
-        VD acc[G][V];
+        uint32_t j = 0;
 
-#pragma GCC unroll 8
-        for (uint32_t g = 0; g < G; ++g)
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                acc[g][v] = VD {};
-
-        for (uint32_t j = 0; j < tapsPerPhase; ++j)
+        if (G > 1 && J >= G)
         {
-            const double* c = taps + (size_t) j * doubles;
-            VD coefficient[V];
+            // At step t, slot (t + q) % G holds D(t + q).
+            VD d[G];
 
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                coefficient[v] = load (c + v * W);
+#pragma GCC unroll 16
+            for (uint32_t s = 0; s + 1 < G; ++s)
+                d[s] = D (s);
 
-#pragma GCC unroll 8
-            for (uint32_t g = 0; g < G; ++g)
+            for (; j + G <= J; j += G)
             {
-                const VD x = broadcastFrame (window + (size_t) (g + j) * 2);
+#pragma GCC unroll 16
+                for (uint32_t u = 0; u < G; ++u)
+                {
+                    d[(u + G - 1) % G] = D (j + u + G - 1);
+                    const VD c = C (j + u);
 
-#pragma GCC unroll 8
-                for (uint32_t v = 0; v < V; ++v)
-                    acc[g][v] = fma (coefficient[v], x, acc[g][v]);
+#pragma GCC unroll 16
+                    for (uint32_t q = 0; q < G; ++q)
+                        acc[q] = fma (c, d[(u + q) % G], acc[q]);
+                }
             }
         }
 
-#pragma GCC unroll 8
-        for (uint32_t g = 0; g < G; ++g)
-#pragma GCC unroll 8
-            for (uint32_t v = 0; v < V; ++v)
-                store (out + (size_t) g * doubles + v * W, acc[g][v]);
+        for (; j < J; ++j)
+        {
+            const VD c = C (j);
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                acc[q] = fma (c, D (j + q), acc[q]);
+        }
     }
 
-    /** All n input frames with G frames a tile, then one at a time. */
-    template <uint32_t G, uint32_t V>
-    void interpolateFrames (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, uint32_t column,
-                            const double* window, uint32_t n, double* out) noexcept
+    // Tiles of outputs per slide: the accumulators, their data and one
+    // coefficient stay in registers (16 of them below AVX-512, 32 with it).
+    constexpr uint32_t firTile = W == 8 ? 8 : 6;
+
+    /** G input frames of column `column` (W doubles of phases): output frame
+        i + q, phase lanes column .. column + W, is the running sum over the
+        taps of coefficient row j times input frame i + q + j. */
+    template <uint32_t G>
+    VK_ALWAYS void interpolateTile (const double* taps, uint32_t tapsPerPhase, uint32_t doubles, uint32_t column,
+                                    const double* window, double* out) noexcept
     {
-        uint32_t i = 0;
+        VD acc[G];
 
-        for (; i + G <= n; i += G)
-            interpolateTile<G, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
-                                   out + (size_t) i * doubles + column);
+#pragma GCC unroll 16
+        for (uint32_t q = 0; q < G; ++q)
+            acc[q] = VD {};
 
-        for (; i < n; ++i)
-            interpolateTile<1, V> (taps + column, tapsPerPhase, doubles, window + (size_t) i * 2,
-                                   out + (size_t) i * doubles + column);
+        slide<G> (
+            tapsPerPhase, [&] (uint32_t j) { return load (taps + (size_t) j * doubles + column); },
+            [&] (uint32_t m) { return broadcastFrame (window + (size_t) m * 2); }, acc);
+
+#pragma GCC unroll 16
+        for (uint32_t q = 0; q < G; ++q)
+            store (out + (size_t) q * doubles + column, acc[q]);
     }
 
     void interpolate (const double* taps, uint32_t tapsPerPhase, uint32_t factor, const double* window, uint32_t n,
@@ -897,39 +1495,81 @@ namespace
             return;
         }
 
-        // About eight running sums at a time keep the fused adders busy.
-        const uint32_t vectorsPerFrame = doubles / W;
-
-        switch (vectorsPerFrame)
+        for (uint32_t column = 0; column < doubles; column += W)
         {
-            case 1:
-                interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            case 2:
-                interpolateFrames<4, 2> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            case 3:
-                interpolateFrames<2, 3> (taps, tapsPerPhase, doubles, 0, window, n, out);
-                return;
-            default:
-                break;
+            uint32_t i = 0;
+
+            for (; i + firTile <= n; i += firTile)
+                interpolateTile<firTile> (taps, tapsPerPhase, doubles, column, window + (size_t) i * 2,
+                                          out + (size_t) i * doubles);
+
+            for (; i < n; ++i)
+                interpolateTile<1> (taps, tapsPerPhase, doubles, column, window + (size_t) i * 2,
+                                    out + (size_t) i * doubles);
         }
-
-        uint32_t v = 0;
-
-        for (; v + 4 <= vectorsPerFrame; v += 4)
-            interpolateFrames<2, 4> (taps, tapsPerPhase, doubles, v * W, window, n, out);
-
-        for (; v < vectorsPerFrame; ++v)
-            interpolateFrames<8, 1> (taps, tapsPerPhase, doubles, v * W, window, n, out);
     }
 
-    /** K output frames at once, sharing each coefficient load; each output
-        keeps two running sums (even and odd vectors of taps) and a padded last
-        vector, combined in one fixed order whatever K. */
-    template <uint32_t K>
-    VK_ALWAYS void decimateTile (const double* taps, uint32_t numTaps, const double* window, uint32_t stride,
+    /** G output frames from whole groups of `factor` input frames, where a
+        group is a whole number of vectors: output k + q is the sum over
+        the groups j of coefficient group j times input group q + j, one
+        running sum per column of the group, the columns then added in
+        order, then the partial last group's products. */
+    template <uint32_t G>
+    VK_ALWAYS void decimateTile (const double* taps, uint32_t numTaps, const double* window, uint32_t factor,
                                  double* out) noexcept
+    {
+        const uint32_t doubles = 2 * factor; // one group
+        const uint32_t groups = numTaps / factor;
+        const uint32_t rest = 2 * (numTaps % factor); // doubles of the partial group
+        VD total[G];
+
+        for (uint32_t column = 0; column < doubles; column += W)
+        {
+            VD acc[G];
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                acc[q] = VD {};
+
+            slide<G> (
+                groups, [&] (uint32_t j) { return load (taps + (size_t) j * doubles + column); },
+                [&] (uint32_t m) { return load (window + (size_t) m * doubles + column); }, acc);
+
+#pragma GCC unroll 16
+            for (uint32_t q = 0; q < G; ++q)
+                total[q] = column == 0 ? acc[q] : total[q] + acc[q];
+        }
+
+        for (uint32_t column = 0; column < rest; column += W)
+        {
+            double c[W] = {};
+
+            for (uint32_t l = 0; l < W && column + l < rest; ++l)
+                c[l] = taps[(size_t) groups * doubles + column + l];
+
+            for (uint32_t q = 0; q < G; ++q)
+            {
+                double x[W] = {};
+                const double* group = window + (size_t) (q + groups) * doubles + column;
+
+                for (uint32_t l = 0; l < W && column + l < rest; ++l)
+                    x[l] = group[l];
+
+                total[q] = total[q] + load (c) * load (x);
+            }
+        }
+
+        for (uint32_t q = 0; q < G; ++q)
+            sumFrames (total[q], out + (size_t) q * 2);
+    }
+
+    /** The general case, where a vector straddles groups: K output frames at
+        once, sharing each coefficient load; each output keeps two running
+        sums (even and odd vectors of taps) and a padded last vector,
+        combined in one fixed order whatever K. */
+    template <uint32_t K>
+    VK_ALWAYS void decimateAnyTile (const double* taps, uint32_t numTaps, const double* window, uint32_t stride,
+                                    double* out) noexcept
     {
         constexpr uint32_t framesPerVector = W / 2;
         const uint32_t whole = numTaps / framesPerVector;
@@ -986,15 +1626,173 @@ namespace
         const double* x = window + (size_t) first * 2;
         uint32_t k = 0;
 
+        if (stride % W == 0)
+        {
+            for (; k + firTile <= count; k += firTile)
+                decimateTile<firTile> (taps, numTaps, x + (size_t) k * stride, factor, out + (size_t) k * 2);
+
+            for (; k < count; ++k)
+                decimateTile<1> (taps, numTaps, x + (size_t) k * stride, factor, out + (size_t) k * 2);
+
+            return;
+        }
+
         for (; k + 4 <= count; k += 4)
-            decimateTile<4> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+            decimateAnyTile<4> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
 
         for (; k < count; ++k)
-            decimateTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
+            decimateAnyTile<1> (taps, numTaps, x + (size_t) k * stride, stride, out + (size_t) k * 2);
     }
+
+    //==============================================================================
+#if VK_BYTES >= 32
+
+    /** The half-band stage's two paths side by side: path A in the low pair
+        of lanes, path B in the high pair. y = a s - a y[-1] + s[-1] per
+        section: a s + s[-1] waits only for this frame's input, the fused
+        subtraction of a y[-1] is the section's recursion. */
+    struct HalfBandPaths
+    {
+        Quad coefficient[HalfBandStage::sectionsPerPath];
+        Quad previousInput, previousOutput[HalfBandStage::sectionsPerPath];
+
+        explicit HalfBandPaths (const HalfBandStage& stage) noexcept
+        {
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const double a = HalfBandStage::pathACoefficients[i], b = HalfBandStage::pathBCoefficients[i];
+                coefficient[i] = Quad { a, a, b, b };
+                previousOutput[i] = join (stage.a.previousOutput[i], stage.b.previousOutput[i]);
+            }
+
+            previousInput = join (stage.a.previousInput, stage.b.previousInput);
+        }
+
+        void storeTo (HalfBandStage& stage) const noexcept
+        {
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                stage.a.previousOutput[i] = low (previousOutput[i]);
+                stage.b.previousOutput[i] = high (previousOutput[i]);
+            }
+
+            stage.a.previousInput = low (previousInput);
+            stage.b.previousInput = high (previousInput);
+        }
+
+        /** Both paths, A on the low pair of x and B on the high one. */
+        VK_ALWAYS Quad process (Quad x) noexcept
+        {
+            Quad sectionPreviousInput = previousInput;
+            previousInput = x;
+
+#pragma GCC unroll 8
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const Quad partial =
+                    (Quad) _mm256_fmadd_pd ((__m256d) coefficient[i], (__m256d) x, (__m256d) sectionPreviousInput);
+                const Quad y =
+                    (Quad) _mm256_fnmadd_pd ((__m256d) coefficient[i], (__m256d) previousOutput[i], (__m256d) partial);
+                sectionPreviousInput = previousOutput[i];
+                previousOutput[i] = y;
+                x = y;
+            }
+
+            return x;
+        }
+
+        /** One path alone (a block that starts or ends inside a pair of the
+            downsampler): the same operations on its half, so the same bits. */
+        template <int half>
+        VK_ALWAYS Pair processOne (Pair x) noexcept
+        {
+            auto part = [] (Quad q) { return half == 0 ? low (q) : high (q); };
+            auto put = [] (Quad q, Pair p) { return half == 0 ? join (p, high (q)) : join (low (q), p); };
+
+            Pair sectionPreviousInput = part (previousInput);
+            previousInput = put (previousInput, x);
+
+#pragma GCC unroll 8
+            for (int i = 0; i < HalfBandStage::sectionsPerPath; ++i)
+            {
+                const Pair c = part (coefficient[i]), yPrevious = part (previousOutput[i]);
+                const Pair partial = (Pair) _mm_fmadd_pd ((__m128d) c, (__m128d) x, (__m128d) sectionPreviousInput);
+                const Pair y = (Pair) _mm_fnmadd_pd ((__m128d) c, (__m128d) yPrevious, (__m128d) partial);
+                sectionPreviousInput = yPrevious;
+                previousOutput[i] = put (previousOutput[i], y);
+                x = y;
+            }
+
+            return x;
+        }
+
+        Pair lastOutputOfB() const noexcept { return high (previousOutput[HalfBandStage::sectionsPerPath - 1]); }
+    };
+
+    void halfBandUp (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        HalfBandPaths paths (stage);
+
+        // Frame i gives A(x) then B(x): the two paths' outputs are the two
+        // output frames, next to each other.
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const Quad x = (Quad) _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (in + 2 * i));
+            *reinterpret_cast<QuadUnaligned*> (out + 4 * i) = paths.process (x);
+        }
+
+        paths.storeTo (stage);
+    }
+
+    uint32_t halfBandDown (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        if (n == 0)
+            return 0;
+
+        HalfBandPaths paths (stage);
+        uint32_t i = 0, written = 0;
+
+        if (stage.secondOfPairNext)
+        {
+            paths.processOne<1> (loadPair (in));
+            i = 1;
+        }
+
+        // A pair (x0, x1) in one vector: A takes x0 and B x1; the output
+        // uses B's output of the pair before.
+        for (; i + 1 < n; i += 2)
+        {
+            const Pair lastB = paths.lastOutputOfB();
+            const Quad y = paths.process (*reinterpret_cast<const QuadUnaligned*> (in + 2 * i));
+            storePair (out + 2 * written++, 0.5 * (low (y) + lastB));
+        }
+
+        stage.secondOfPairNext = i < n;
+
+        if (stage.secondOfPairNext)
+        {
+            const Pair a = paths.processOne<0> (loadPair (in + 2 * i));
+            storePair (out + 2 * written++, 0.5 * (a + paths.lastOutputOfB()));
+        }
+
+        paths.storeTo (stage);
+        return written;
+    }
+#else
+    void halfBandUp (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        stage.upsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
+    }
+
+    uint32_t halfBandDown (HalfBandStage& stage, const double* in, uint32_t n, double* out) noexcept
+    {
+        return stage.downsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
+    }
+#endif
 } // namespace
 
 extern const VectorKernels table;
-const VectorKernels table = { compressorLevels, decibelsToGain, evenCarrier,  softClip, interpolate,
-                              decimate,         biquadCascade,  colourFrames, compress, W };
+const VectorKernels table = { compressorLevels, decibelsToGain,     evenCarrier,     softClip,    interpolate,
+                              decimate,         biquadCascade,      colourFrames,    compress,    halfBandUp,
+                              halfBandDown,     colourAndEqualiser, colourAndDetect, sharesLevel, W };
 } // namespace VK_NAMESPACE

@@ -275,6 +275,50 @@ TEST (MultiFXChainElement, AnyBlockSplitGivesIdenticalOutput)
     }
 }
 
+TEST (MultiFXChainElement, ANonFiniteSampleAnywhereSilencesTheBlock)
+{
+    // The finite check sums in lanes with a tail: a bad sample in either
+    // channel, at every position of a block that is not a whole number of
+    // lanes, must still be found.
+    struct SpikeElement : GainElement
+    {
+        void processPairs (PairBuffer& pairs, PairBuffer& state) override
+        {
+            GainElement::processPairs (pairs, state);
+            if (spikeAt < pairs.getSize())
+                pairs[spikeAt][lane] = value;
+        }
+        uint32_t spikeAt = 0;
+        int lane = 0;
+        double value = 0.0;
+    };
+
+    const int frames = 19;
+    for (double value : { std::nan (""), HUGE_VAL, -HUGE_VAL })
+        for (int lane : { 0, 1 })
+            for (int at = 0; at < frames; ++at)
+            {
+                SpikeElement e;
+                e.prepare (44100.0, frames);
+                e.spikeAt = (uint32_t) at;
+                e.lane = lane;
+                e.value = value;
+                auto block = makeSignal (2, frames);
+                e.processBlock (block);
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < frames; ++n)
+                        ASSERT_EQ (block.getSample (c, n), 0.0f) << value << " lane " << lane << " at " << at;
+            }
+
+    SpikeElement finite;
+    finite.prepare (44100.0, frames);
+    finite.spikeAt = frames - 1;
+    finite.value = 1.0e30; // large, finite as a float
+    auto block = makeSignal (2, frames);
+    finite.processBlock (block);
+    EXPECT_EQ (block.getSample (1, frames - 1), 1.0e30f); // lane 0 is the second channel
+}
+
 TEST (MultiFXChainElement, XmlRoundTrip)
 {
     GainFactory factory;

@@ -92,6 +92,13 @@ TEST (ColourKernel, MatchesTheFormulasEvaluatedPerChannel)
             reference.run (x, cut == frames ? frames / 3 : 0, cut);
         }
 
+        // The vector paths take the carrier K (about 0.5) from its series,
+        // this reference from two library sines: the two differ in the last
+        // bits, as does the tracker that follows K. The even term scales a
+        // difference of K - b by 5000 E, so a difference of 1e-15 there (a
+        // few units in the last place) allows 5000 E 1e-15 in the output.
+        const double carrierTolerance = 1e-15;
+        const double outputTolerance = 1e-13 + 5000.0 * kernel.settings.even * carrierTolerance;
         const int lanes[2] = { Pairs::leftLane, Pairs::rightLane };
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -100,9 +107,9 @@ TEST (ColourKernel, MatchesTheFormulasEvaluatedPerChannel)
                 worst =
                     std::max (worst, std::abs (pairs[i][lanes[ch]] - x[ch][i]) / std::max (1.0, std::abs (x[ch][i])));
 
-            EXPECT_LT (worst, 1e-13) << tc.fs << " Hz, channel " << ch;
-            EXPECT_EQ (kernel.tracker[lanes[ch]], reference.b[ch]);
-            EXPECT_EQ (kernel.noise[lanes[ch]], reference.u[ch]);
+            EXPECT_LT (worst, outputTolerance) << tc.fs << " Hz, channel " << ch;
+            EXPECT_NEAR (kernel.tracker[lanes[ch]], reference.b[ch], carrierTolerance);
+            EXPECT_EQ (kernel.noise[lanes[ch]], reference.u[ch]); // the generator to the bit
         }
         EXPECT_NEAR (kernel.ramp, reference.G, 1e-15);
     }

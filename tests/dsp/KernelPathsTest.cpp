@@ -154,6 +154,50 @@ TEST (KernelPaths, EveryPresetMatchesTheReferenceWithin1e9OnTheDemo)
     std::cout << "largest deviation from the reference path: " << largestOverall << std::endl;
 }
 
+TEST (KernelPaths, EveryOversamplingSettingMatchesTheReference)
+{
+    // The factory presets all run at x1; here every ratio of both filter
+    // families, with every stage of the strip on, on the demo's first
+    // quarter second (the reference path at x64 is slow).
+    const auto demo = DemoSignal::make();
+    juce::AudioBuffer<float> piece (2, (int) (DemoSignal::sampleRate / 4));
+    for (int c = 0; c < 2; ++c)
+        piece.copyFrom (c, 0, demo, c, 0, piece.getNumSamples());
+
+    const auto preset = TestFolders::sourceDataFolder().getChildFile ("presets/drums/bus glue.xml");
+    ASSERT_TRUE (preset.existsAsFile());
+    HostedStrip hosted (preset);
+    ASSERT_NE (hosted.strip, nullptr);
+    hosted.strip->compressorState.setValue (1.0);
+    hosted.strip->compSat.setValue (0.3);
+    hosted.strip->postSat.setValue (0.25);
+    hosted.strip->even.setValue (12.0);
+    auto& sampler = hosted.strip->getRealtimeSampler();
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int mode : { MultiOverSampler::polyphase, MultiOverSampler::linearPhase })
+        for (int ratio = 1; ratio <= 6; ++ratio)
+        {
+            sampler.getTypeParameter().setValue (mode);
+            sampler.getRatioParameter().setValue (ratio);
+
+            std::vector<double> reference;
+            {
+                const ScopedSimdLevel level (SimdLevel::reference);
+                reference = hosted.render (sampler, piece, { 512 });
+            }
+
+            for (auto l : vectorLevels())
+            {
+                const ScopedSimdLevel level (l);
+                EXPECT_LE (largestDifference (hosted.render (sampler, piece, { 512 }), reference), 1.0e-9)
+                    << "x" << sampler.getFactor() << (mode == MultiOverSampler::polyphase ? " polyphase" : " linear")
+                    << " at " << SimdLevel::name (l);
+            }
+        }
+}
+
 TEST (KernelPaths, AnyBlockSplitGivesTheSameBitsOnEveryPath)
 {
     const auto demo = DemoSignal::make();

@@ -7,9 +7,16 @@
 //
 // A second copy of the TORVIK bundle, started with TORVIK_SIMD=reference,
 // runs the exact scalar path in the same rounds: the speed-up measured side
-// by side.
+// by side. Oversampled rows select their oversampling through the saved
+// state, as a host restores a project; one row times the linear-phase up-
+// and downsampling kernels alone at x16, in the same rounds.
 //
 //     torvik_peer_bench [rounds] [seconds per round]
+#include "dsp/FirDownsampler.h"
+#include "dsp/FirUpsampler.h"
+#include "dsp/KaiserSinc.h"
+#include "host/HostedState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -19,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -37,10 +45,12 @@ struct Setting
     const char* text;
 };
 
+/** A plug-in instance, or a piece of code timed on the same signal. */
 struct Contender
 {
     juce::String label;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::function<void()> run; // one pass over the signal, when there is no instance
     double bestSeconds = 1.0e300;
 };
 
@@ -120,20 +130,85 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
     return nullptr;
 }
 
-double timeOnce (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block)
+double timeOnce (Contender& contender, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block)
 {
     juce::MidiBuffer midi;
     const auto start = std::chrono::steady_clock::now();
 
-    for (int s = 0; s + blockSize <= input.getNumSamples(); s += blockSize)
+    if (contender.instance == nullptr)
     {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, s, blockSize);
+        contender.run();
+    }
+    else
+    {
+        for (int s = 0; s + blockSize <= input.getNumSamples(); s += blockSize)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, s, blockSize);
 
-        p.processBlock (block, midi);
+            contender.instance->processBlock (block, midi);
+        }
     }
 
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** Sets every real-time oversampler of the plug-in's document to a ratio
+    (a power of two) and a filter family (0 polyphase, 1 linear phase) and
+    gives the state back, as a host restores a saved project. */
+bool selectOversampling (juce::AudioPluginInstance& p, int ratio, int mode)
+{
+    auto document = HostedState::getDocument (p);
+
+    if (document == nullptr)
+        return false;
+
+    const auto samplers = HostedState::findAll (*document, "multioversampler");
+
+    for (auto* sampler : samplers)
+    {
+        sampler->setAttribute ("ratio", ratio);
+        sampler->setAttribute ("mode", mode);
+    }
+
+    return ! samplers.isEmpty() && HostedState::setDocument (p, *document);
+}
+
+/** The linear-phase up- and downsampling alone at a factor, as the plug-in's
+    oversampler designs them (48 taps per factor, cut-off 21.5 kHz or the
+    host's Nyquist frequency), over the signal in host blocks. */
+std::function<void()> upAndDown (const juce::AudioBuffer<float>& input, int factor)
+{
+    struct Road
+    {
+        FirUpsampler up;
+        FirDownsampler down;
+        std::vector<StereoPair> in, high, out;
+    };
+
+    auto road = std::make_shared<Road>();
+    const auto taps =
+        KaiserSinc::design (48 * factor + 1, std::min (1.0 / factor, 43000.0 / (sampleRate * factor)), 10.0);
+    road->up.prepare (taps, factor);
+    road->down.prepare (taps, factor);
+    road->up.reserve (blockSize);
+    road->down.reserve ((uint32_t) (blockSize * factor));
+    road->high.resize ((size_t) (blockSize * factor));
+    road->out.resize (blockSize);
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        road->in.push_back (Pairs::fromChannels (input.getSample (0, i), input.getSample (1, i)));
+
+    return [road, factor]
+    {
+        const juce::ScopedNoDenormals noDenormals; // as around the plug-in's blocks
+
+        for (size_t s = 0; s + blockSize <= road->in.size(); s += blockSize)
+        {
+            road->up.process (road->in.data() + s, blockSize, road->high.data());
+            road->down.process (road->high.data(), (uint32_t) (blockSize * factor), road->out.data());
+        }
+    };
 }
 
 // TORVIK's settings: compressor on at -20 dB and 4:1, and every band of the
@@ -142,6 +217,20 @@ double timeOnce (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& i
 const std::initializer_list<Setting> torvikCompressorAndBands = {
     { "compressor-state", "=1" }, { "threshold", "-20 dB" }, { "ratio", "4:1" },     { "hp-frequency", "=0.1" },
     { "ls-gain", "=0.6" },        { "pk1-gain", "=0.6" },    { "pk2-gain", "=0.4" }, { "hs-gain", "=0.6" },
+};
+
+// The compressor alone: the same compressor, the equaliser switched off.
+const std::initializer_list<Setting> torvikCompressorOnly = {
+    { "compressor-state", "=1" },
+    { "threshold", "-20 dB" },
+    { "ratio", "4:1" },
+    { "eq-state", "=0" },
+};
+
+struct Oversampling
+{
+    int ratio = 0; // power of two
+    int mode = 1;  // 0 polyphase, 1 linear phase
 };
 } // namespace
 
@@ -177,7 +266,7 @@ int main (int argc, char** argv)
 
         std::vector<Contender> contenders;
         auto add = [&] (const juce::String& label, const juce::String& format, const juce::String& id,
-                        std::initializer_list<Setting> settings)
+                        std::initializer_list<Setting> settings, Oversampling oversampling = {})
         {
             std::printf ("%s\n", label.toRawUTF8());
             auto instance = load (formats, format, id);
@@ -185,10 +274,21 @@ int main (int argc, char** argv)
             if (instance == nullptr || ! apply (*instance, settings))
                 return false;
 
+            if (oversampling.ratio != 0 && ! selectOversampling (*instance, oversampling.ratio, oversampling.mode))
+            {
+                std::fprintf (stderr, "cannot set the oversampling through the state\n");
+                return false;
+            }
+
             instance->enableAllBuses();
             instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
             instance->prepareToPlay (sampleRate, blockSize);
-            contenders.push_back ({ label, std::move (instance) });
+
+            if (oversampling.ratio != 0)
+                std::printf ("    x%d %s, latency %d frames\n", 1 << oversampling.ratio,
+                             oversampling.mode == 0 ? "polyphase" : "linear phase", instance->getLatencySamples());
+
+            contenders.push_back ({ label, std::move (instance), {} });
             return true;
         };
 
@@ -199,6 +299,13 @@ int main (int argc, char** argv)
         unsetenv ("TORVIK_SIMD");
         ok = ok && add ("TORVIK comp+5 bands", "VST3", bundle.getFullPathName(), torvikCompressorAndBands);
         ok = ok && add ("TORVIK default strip", "VST3", bundle.getFullPathName(), {});
+        ok = ok && add ("TORVIK compressor, EQ off", "VST3", bundle.getFullPathName(), torvikCompressorOnly);
+        ok = ok && add ("TORVIK comp+5 bands x4 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
+                        { 2, 1 });
+        ok = ok && add ("TORVIK comp+5 bands x4 polyphase", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
+                        { 2, 0 });
+        ok = ok && add ("TORVIK comp+5 bands x16 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
+                        { 4, 1 });
 
         // Peers: the stereo compressor at -20 dB (0.75 of its -50..-10 dB
         // range) with its ratio knob (0 by default, "Lim" at 1) at 0.75, and
@@ -249,14 +356,15 @@ int main (int argc, char** argv)
             const auto input = programme ((int) (seconds * sampleRate));
             juce::AudioBuffer<float> block (2, blockSize);
             const double frames = (double) (input.getNumSamples() / blockSize * blockSize);
+            contenders.push_back ({ "up + down x16 linear (kernels)", nullptr, upAndDown (input, 16) });
 
             // One warm-up pass each, then the rounds.
             for (auto& c : contenders)
-                timeOnce (*c.instance, input, block);
+                timeOnce (c, input, block);
 
             for (int r = 0; r < rounds; ++r)
                 for (auto& c : contenders)
-                    c.bestSeconds = std::min (c.bestSeconds, timeOnce (*c.instance, input, block));
+                    c.bestSeconds = std::min (c.bestSeconds, timeOnce (c, input, block));
 
             std::map<juce::String, double> ns;
             std::printf ("\nbest of %d interleaved rounds of %.2f s of audio, ns per stereo frame:\n", rounds, seconds);
@@ -267,10 +375,13 @@ int main (int argc, char** argv)
                 std::printf ("  %-44s %8.1f\n", c.label.toRawUTF8(), ns[c.label]);
             }
 
-            const double peers = ns["x42 darc stereo compressor"] + ns["lsp para_equalizer_x16_stereo, 5 bands"];
+            const double compressor = ns["x42 darc stereo compressor"];
+            const double peers = compressor + ns["lsp para_equalizer_x16_stereo, 5 bands"];
             const double torvik = ns["TORVIK comp+5 bands"];
             std::printf ("\n  peer compressor + peer equaliser             %8.1f\n", peers);
             std::printf ("  TORVIK comp+5 bands / peers                  %8.2f\n", torvik / peers);
+            std::printf ("  TORVIK compressor, EQ off / peer compressor  %8.2f\n",
+                         ns["TORVIK compressor, EQ off"] / compressor);
             std::printf ("  TORVIK comp+5 bands speed-up over reference  %8.2f\n",
                          ns["TORVIK comp+5 bands (reference path)"] / torvik);
             std::printf ("  TORVIK default strip speed-up over reference %8.2f\n",
@@ -278,7 +389,8 @@ int main (int argc, char** argv)
         }
 
         for (auto& c : contenders)
-            c.instance->releaseResources();
+            if (c.instance != nullptr)
+                c.instance->releaseResources();
 
         contenders.clear();
     }
