@@ -101,7 +101,14 @@ juce::XmlElement* hostParameterList (juce::XmlElement& document)
 class DisplayInput
 {
 public:
-    DisplayInput() : display (XOpenDisplay (nullptr)) {}
+    DisplayInput()
+    {
+        // A virtual server busy with the previous test's clients may refuse
+        // a moment.
+        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt)
+            if ((display = XOpenDisplay (nullptr)) == nullptr)
+                juce::Thread::sleep (50);
+    }
     ~DisplayInput()
     {
         if (display != nullptr)
@@ -190,7 +197,7 @@ private:
         settle();
     }
 
-    Display* display;
+    Display* display = nullptr;
 };
 
 /** Where the shipped default skin puts a parameter's comp, in design pixels. */
