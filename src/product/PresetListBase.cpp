@@ -67,6 +67,10 @@ juce::File PresetListBase::getInitPresetFile() const { return getFactoryFolder()
 
 juce::File PresetListBase::getCurrentPresetFile()
 {
+    // A host restoring a project on its own thread replaces these while the
+    // editor reads them.
+    const ScopedStateLock sl (stateLock);
+
     if (currentFile.isEmpty())
     {
         const auto init = getInitPresetFile();
@@ -80,6 +84,7 @@ juce::File PresetListBase::getCurrentPresetFile()
 
 juce::String PresetListBase::getCurrentPresetName() const
 {
+    const ScopedStateLock sl (stateLock);
     return currentPreset != nullptr ? currentPreset->getName() : noPresetName;
 }
 
