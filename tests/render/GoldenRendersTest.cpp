@@ -8,8 +8,8 @@
 // the output with one recorded in tests/render/golden/:
 //
 // - the first second of the renderer's demo (kicks on one and two, the
-//   snare on two, the tone throughout) through every factory preset, with
-//   the real-time oversampling at x1 and at x4 linear phase;
+//   snare on two, hi-hats, the tone throughout) through every factory
+//   preset, with the real-time oversampling at x1 and at x4 linear phase;
 // - the same excerpt through every style of the styles file, through the
 //   equaliser's bands at normalised positions of their ranges (presets keep
 //   band frequencies in hertz, so only these show the band table's ranges),
@@ -20,19 +20,22 @@
 //
 // A fingerprint holds, per 64-frame block and channel, the peak, the sum and
 // the sum of squares of the output, as 32-bit floats (far finer than the
-// tolerance below, a tenth of the size of the audio). The comparison allows
-// 1e-6 relative: the peak and the sum of squares relative to their recorded
+// tolerance below, a twentieth of the size of the audio). The comparison
+// allows 1e-6 relative: the peak and the sum of squares relative to their recorded
 // values, the sum relative to the largest sum the block could have
 // (64 x its peak), plus, for the 24-bit default render, the rounding step
-// of the file. The vector kernels agree with the exact reference far closer
-// than that, so the same data hold at every kernel level; the test runs at
-// each one this processor has.
+// of the file. The vector kernels differ from the exact reference by at most
+// a float's rounding step in the output (under 1e-7 relative), so the same
+// data hold at every kernel level; the test runs at each one this processor
+// has.
 //
 // The data change only on purpose: with TORVIK_WRITE_GOLDEN_RENDERS=1 the
 // reference-level test writes them from the current code (and reports
-// itself skipped, never passed), to be reviewed with git diff:
+// itself skipped, never passed). Run the comparison first: its failures
+// name each case, block, channel and value that moved, which is what the
+// commit that writes new data must explain.
 //
-//     TORVIK_WRITE_GOLDEN_RENDERS=1 build/tests/torvik_tests --gtest_filter='GoldenRenders*'
+//     TORVIK_WRITE_GOLDEN_RENDERS=1 build/tests/torvik_tests --gtest_filter='*GoldenRenders*'
 #include "DemoSignal.h"
 #include "RenderJob.h"
 #include "TorvikProcessor.h"
@@ -47,7 +50,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <set>
 
 namespace
