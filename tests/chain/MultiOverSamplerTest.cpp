@@ -1,6 +1,7 @@
 #include "chain/MultiOverSampler.h"
 
 #include "model/Translate.h"
+#include "support/BlockSplit.h"
 #include "support/SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -44,20 +45,17 @@ Rendered render (Renderer& r, const Signal& in, const std::vector<uint32_t>& siz
 {
     Rendered out;
     PairBuffer hostBlock, highBlock;
-    size_t pos = 0;
-
-    for (size_t b = 0; pos < in.size(); ++b)
-    {
-        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
-        hostBlock.setSize (n);
-        std::copy (in.begin() + (long) pos, in.begin() + (long) (pos + n), hostBlock.getData());
-        r.upsample (hostBlock, highBlock);
-        SignalProbe::append (out.up, highBlock);
-        r.downsample (highBlock, hostBlock);
-        SignalProbe::append (out.down, hostBlock);
-        pos += n;
-    }
-
+    BlockSplit::forEachBlock (in.size(), sizes,
+                              [&] (size_t pos, uint32_t n)
+                              {
+                                  hostBlock.setSize (n);
+                                  std::copy (in.begin() + (long) pos, in.begin() + (long) (pos + n),
+                                             hostBlock.getData());
+                                  r.upsample (hostBlock, highBlock);
+                                  SignalProbe::append (out.up, highBlock);
+                                  r.downsample (highBlock, hostBlock);
+                                  SignalProbe::append (out.down, hostBlock);
+                              });
     return out;
 }
 

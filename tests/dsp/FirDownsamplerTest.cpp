@@ -1,5 +1,6 @@
 #include "dsp/FirDownsampler.h"
 
+#include "support/BlockSplit.h"
 #include "support/SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,13 @@ SignalProbe::Signal runInBlocks (FirDownsampler& down, const SignalProbe::Signal
 {
     SignalProbe::Signal out;
     PairBuffer block;
-    size_t pos = 0;
-
-    for (size_t b = 0; pos < in.size(); ++b)
-    {
-        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
-        block.setSize (down.getOutputCount (n));
-        EXPECT_EQ (down.process (in.data() + pos, n, block.getData()), block.getSize());
-        SignalProbe::append (out, block);
-        pos += n;
-    }
-
+    BlockSplit::forEachBlock (in.size(), sizes,
+                              [&] (size_t pos, uint32_t n)
+                              {
+                                  block.setSize (down.getOutputCount (n));
+                                  EXPECT_EQ (down.process (in.data() + pos, n, block.getData()), block.getSize());
+                                  SignalProbe::append (out, block);
+                              });
     return out;
 }
 } // namespace

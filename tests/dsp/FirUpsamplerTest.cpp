@@ -1,5 +1,6 @@
 #include "dsp/FirUpsampler.h"
 
+#include "support/BlockSplit.h"
 #include "support/SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,13 @@ SignalProbe::Signal runInBlocks (FirUpsampler& up, const SignalProbe::Signal& in
 {
     SignalProbe::Signal out;
     PairBuffer block;
-    size_t pos = 0;
-
-    for (size_t b = 0; pos < in.size(); ++b)
-    {
-        const auto n = (uint32_t) std::min<size_t> (sizes[b % sizes.size()], in.size() - pos);
-        block.setSize (n * (uint32_t) up.getFactor());
-        up.process (in.data() + pos, n, block.getData());
-        SignalProbe::append (out, block);
-        pos += n;
-    }
-
+    BlockSplit::forEachBlock (in.size(), sizes,
+                              [&] (size_t pos, uint32_t n)
+                              {
+                                  block.setSize (n * (uint32_t) up.getFactor());
+                                  up.process (in.data() + pos, n, block.getData());
+                                  SignalProbe::append (out, block);
+                              });
     return out;
 }
 } // namespace

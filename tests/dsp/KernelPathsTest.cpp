@@ -3,7 +3,8 @@
 // preset, on the renderer's demo signal, with both of the element's
 // oversamplers. The signal stays in double precision from the oversampler's
 // input to its output, so the comparison sees differences far below what a
-// float host buffer could show.
+// float host buffer could show. Each test runs once per level; a level this
+// processor lacks is reported skipped.
 #include "DemoSignal.h"
 #include "TorvikProcessor.h"
 #include "dsp/NoiseGenerator.h"
@@ -12,6 +13,9 @@
 #include "frame/ZELKFrame.h"
 #include "product/MultiFxProduct.h"
 #include "strip/CompStrip.h"
+#include "support/BlockSplit.h"
+#include "support/KernelLevels.h"
+#include "support/ScopedGlobals.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +26,6 @@
 
 namespace
 {
-/** Selects a SimdLevel for one scope and puts the previous one back. */
-struct ScopedSimdLevel
-{
-    explicit ScopedSimdLevel (SimdLevel::Level level) : previous (SimdLevel::active()) { SimdLevel::setActive (level); }
-    ~ScopedSimdLevel() { SimdLevel::setActive (previous); }
-    SimdLevel::Level previous;
-};
-
-std::vector<SimdLevel::Level> vectorLevels()
-{
-    std::vector<SimdLevel::Level> levels;
-    for (int l = SimdLevel::sse2; l <= SimdLevel::detected(); ++l)
-        levels.push_back ((SimdLevel::Level) l);
-    return levels;
-}
-
 /** A preset loaded into a prepared plug-in, and the element's block road
     rebuilt around it on doubles: upsample, processPairs, downsample. */
 struct HostedStrip
@@ -73,28 +61,24 @@ struct HostedStrip
 
         std::vector<double> out;
         PairBuffer host, high;
-        const auto total = (uint32_t) input.getNumSamples();
+        BlockSplit::forEachBlock ((size_t) input.getNumSamples(), blockSizes,
+                                  [&] (size_t start, uint32_t n)
+                                  {
+                                      host.setSize (n);
+                                      for (uint32_t i = 0; i < n; ++i)
+                                          host[i] = Pairs::fromChannels (input.getSample (0, (int) (start + i)),
+                                                                         input.getSample (1, (int) (start + i)));
 
-        for (uint32_t start = 0, b = 0; start < total; ++b)
-        {
-            const auto n = std::min (blockSizes[b % blockSizes.size()], total - start);
-            host.setSize (n);
-            for (uint32_t i = 0; i < n; ++i)
-                host[i] = Pairs::fromChannels (input.getSample (0, (int) (start + i)),
-                                               input.getSample (1, (int) (start + i)));
+                                      renderer.upsample (host, high);
+                                      strip->processPairs (high, strip->getStatePairs());
+                                      renderer.downsample (high, host);
 
-            renderer.upsample (host, high);
-            strip->processPairs (high, strip->getStatePairs());
-            renderer.downsample (high, host);
-
-            for (uint32_t i = 0; i < host.getSize(); ++i)
-            {
-                out.push_back (host[i][Pairs::leftLane]);
-                out.push_back (host[i][Pairs::rightLane]);
-            }
-            start += n;
-        }
-
+                                      for (uint32_t i = 0; i < host.getSize(); ++i)
+                                      {
+                                          out.push_back (host[i][Pairs::leftLane]);
+                                          out.push_back (host[i][Pairs::rightLane]);
+                                      }
+                                  });
         return out;
     }
 };
@@ -107,9 +91,21 @@ double largestDifference (const std::vector<double>& a, const std::vector<double
         largest = std::max (largest, std::isfinite (a[i] - b[i]) ? std::abs (a[i] - b[i]) : HUGE_VAL);
     return largest;
 }
+
+/** A test of one kernel level against the reference (or, for the block
+    split, of every level against itself). */
+class KernelPaths : public ::testing::TestWithParam<SimdLevel::Level>
+{
+protected:
+    void SetUp() override { TORVIK_SKIP_UNLESS_LEVEL_AVAILABLE (GetParam()); }
+};
+
+class VectorPaths : public KernelPaths
+{
+};
 } // namespace
 
-TEST (KernelPaths, EveryPresetMatchesTheReferenceWithin1e9OnTheDemo)
+TEST_P (VectorPaths, EveryPresetMatchesTheReferenceWithin1e9OnTheDemo)
 {
     const auto demo = DemoSignal::make();
     const auto presets =
@@ -139,14 +135,10 @@ TEST (KernelPaths, EveryPresetMatchesTheReferenceWithin1e9OnTheDemo)
                 peak = std::max (peak, std::abs (y));
             EXPECT_GT (peak, 0.01) << preset.getFileName(); // a real signal was compared
 
-            for (auto l : vectorLevels())
-            {
-                const ScopedSimdLevel level (l);
-                const auto difference = largestDifference (hosted.render (*sampler, demo, { 512 }), reference);
-                EXPECT_LE (difference, 1.0e-9)
-                    << preset.getFileName() << " at " << SimdLevel::name (l) << ", x" << sampler->getFactor();
-                largestOverall = std::max (largestOverall, difference);
-            }
+            const ScopedSimdLevel level (GetParam());
+            const auto difference = largestDifference (hosted.render (*sampler, demo, { 512 }), reference);
+            EXPECT_LE (difference, 1.0e-9) << preset.getFileName() << ", x" << sampler->getFactor();
+            largestOverall = std::max (largestOverall, difference);
         }
     }
 
@@ -154,7 +146,7 @@ TEST (KernelPaths, EveryPresetMatchesTheReferenceWithin1e9OnTheDemo)
     std::cout << "largest deviation from the reference path: " << largestOverall << std::endl;
 }
 
-TEST (KernelPaths, EveryOversamplingSettingMatchesTheReference)
+TEST_P (VectorPaths, EveryOversamplingSettingMatchesTheReference)
 {
     // The factory presets all run at x1; here every ratio of both filter
     // families, with every stage of the strip on, on the demo's first
@@ -188,17 +180,13 @@ TEST (KernelPaths, EveryOversamplingSettingMatchesTheReference)
                 reference = hosted.render (sampler, piece, { 512 });
             }
 
-            for (auto l : vectorLevels())
-            {
-                const ScopedSimdLevel level (l);
-                EXPECT_LE (largestDifference (hosted.render (sampler, piece, { 512 }), reference), 1.0e-9)
-                    << "x" << sampler.getFactor() << (mode == MultiOverSampler::polyphase ? " polyphase" : " linear")
-                    << " at " << SimdLevel::name (l);
-            }
+            const ScopedSimdLevel level (GetParam());
+            EXPECT_LE (largestDifference (hosted.render (sampler, piece, { 512 }), reference), 1.0e-9)
+                << "x" << sampler.getFactor() << (mode == MultiOverSampler::polyphase ? " polyphase" : " linear");
         }
 }
 
-TEST (KernelPaths, AnyBlockSplitGivesTheSameBitsOnEveryPath)
+TEST_P (KernelPaths, AnyBlockSplitGivesTheSameBits)
 {
     const auto demo = DemoSignal::make();
     const auto preset = TestFolders::sourceDataFolder().getChildFile ("presets/drums/bus glue.xml");
@@ -217,18 +205,12 @@ TEST (KernelPaths, AnyBlockSplitGivesTheSameBitsOnEveryPath)
     sampler.getRatioParameter().setValue (2.0);
 
     const juce::ScopedNoDenormals noDenormals;
-    auto levels = vectorLevels();
-    levels.push_back (SimdLevel::reference);
-
-    for (auto l : levels)
-    {
-        const ScopedSimdLevel level (l);
-        const auto whole = hosted.render (sampler, demo, { 512 });
-        EXPECT_EQ (whole, hosted.render (sampler, demo, { 1, 37, 300, 5, 1024, 2 })) << SimdLevel::name (l);
-    }
+    const ScopedSimdLevel level (GetParam());
+    const auto whole = hosted.render (sampler, demo, { 512 });
+    EXPECT_EQ (whole, hosted.render (sampler, demo, { 1, 37, 300, 5, 1024, 2 }));
 }
 
-TEST (KernelPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
+TEST_P (VectorPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
 {
     // The vector equaliser skips bells and shelves at 0 dB; when their gain
     // moves mid-signal they must start from the memory the reference has.
@@ -267,32 +249,29 @@ TEST (KernelPaths, BandsAtZeroDecibelsKeepTheirMemoryForTheMomentTheirGainMoves)
         // Blocks of one and two frames too: a band's memory then reaches
         // back into the block before.
         auto output = input;
-        const uint32_t sizes[] = { 500, 1, 2, 3, 499, 1 };
         bool moved = false;
-        for (uint32_t start = 0, b = 0; start < output.size(); ++b)
-        {
-            if (! moved && start >= 12000)
-            {
-                settings.bands[StripKernel::peak1Band] = bell (1300.0, 9.0);
-                settings.bands[StripKernel::highShelfBand] = bell (1900.0, -9.0);
-                moved = true;
-            }
-            const auto n = std::min (sizes[b % 6], (uint32_t) output.size() - start);
-            StripKernel::process (output.data() + start, n, sidechain, settings, state);
-            start += n;
-        }
+        BlockSplit::forEachBlock (output.size(), { 500, 1, 2, 3, 499, 1 },
+                                  [&] (size_t start, uint32_t n)
+                                  {
+                                      if (! moved && start >= 12000)
+                                      {
+                                          settings.bands[StripKernel::peak1Band] = bell (1300.0, 9.0);
+                                          settings.bands[StripKernel::highShelfBand] = bell (1900.0, -9.0);
+                                          moved = true;
+                                      }
+                                      StripKernel::process (output.data() + start, n, sidechain, settings, state);
+                                  });
         return output;
     };
 
     const auto reference = render (SimdLevel::reference);
-
-    for (auto l : vectorLevels())
-    {
-        const auto output = render (l);
-        double largest = 0.0;
-        for (size_t i = 0; i < output.size(); ++i)
-            for (int lane = 0; lane < 2; ++lane)
-                largest = std::max (largest, std::abs (output[i][lane] - reference[i][lane]));
-        EXPECT_LT (largest, 1.0e-12) << SimdLevel::name (l);
-    }
+    const auto output = render (GetParam());
+    double largest = 0.0;
+    for (size_t i = 0; i < output.size(); ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            largest = std::max (largest, std::abs (output[i][lane] - reference[i][lane]));
+    EXPECT_LT (largest, 1.0e-12);
 }
+
+INSTANTIATE_TEST_SUITE_P (Levels, KernelPaths, ::testing::ValuesIn (KernelLevels::all()), KernelLevels::testName);
+INSTANTIATE_TEST_SUITE_P (Levels, VectorPaths, ::testing::ValuesIn (KernelLevels::vectors()), KernelLevels::testName);

@@ -1,8 +1,10 @@
 // Each vector table's maths against the library's scalar functions, at
-// every level this processor has, over the ranges the kernels meet
-// (including the knee's underflow below the smallest normal double).
+// every vector level (a level this processor lacks is reported skipped),
+// over the ranges the kernels meet (including the knee's underflow below
+// the smallest normal double).
 #include "dsp/VectorKernels.h"
 #include "dsp/SimdLevel.h"
+#include "support/KernelLevels.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,14 +16,6 @@
 
 namespace
 {
-std::vector<const VectorKernels*> tables()
-{
-    std::vector<const VectorKernels*> all;
-    for (int l = SimdLevel::sse2; l <= SimdLevel::detected(); ++l)
-        all.push_back (VectorKernels::forLevel ((SimdLevel::Level) l));
-    return all;
-}
-
 double kneeLevel (double m, double T, double P)
 {
     const double O = std::sqrt (std::max (0.0, m)) / T;
@@ -38,9 +32,23 @@ std::vector<double> meanSquares (int count)
         m[(size_t) i] = i % 997 == 0 ? 0.0 : std::pow (10.0, decade (rng));
     return m;
 }
+
+/** Each test runs once per vector level, on that level's table. */
+class VectorKernelsAtLevel : public ::testing::TestWithParam<SimdLevel::Level>
+{
+protected:
+    void SetUp() override
+    {
+        TORVIK_SKIP_UNLESS_LEVEL_AVAILABLE (GetParam());
+        kernels = VectorKernels::forLevel (GetParam());
+        ASSERT_NE (kernels, nullptr);
+    }
+
+    const VectorKernels* kernels = nullptr;
+};
 } // namespace
 
-TEST (VectorKernels, LevelsFollowTheScalarKneeWithAndWithoutFlushing)
+TEST_P (VectorKernelsAtLevel, LevelsFollowTheScalarKneeWithAndWithoutFlushing)
 {
     // Hardness 0, 0.5, the default 0.75 and 1, at three thresholds; where
     // O^P underflows the scalar knee jumps (to Y = 1 + O), and the vector
@@ -54,24 +62,23 @@ TEST (VectorKernels, LevelsFollowTheScalarKneeWithAndWithoutFlushing)
         if (flushing)
             mode = std::make_unique<juce::ScopedNoDenormals>();
 
-        for (auto* kernels : tables())
-            for (double hardness : { 0.0, 0.5, 0.75, 1.0 })
-                for (double T : { 1.0, 0.1, 0.0316 })
-                {
-                    const double P = std::pow (1.0 + hardness, 10.0);
-                    kernels->compressorLevels (m.data(), levels.data(), (uint32_t) m.size(), { T, P, 1.0 / P });
+        for (double hardness : { 0.0, 0.5, 0.75, 1.0 })
+            for (double T : { 1.0, 0.1, 0.0316 })
+            {
+                const double P = std::pow (1.0 + hardness, 10.0);
+                kernels->compressorLevels (m.data(), levels.data(), (uint32_t) m.size(), { T, P, 1.0 / P });
 
-                    double worst = 0.0;
-                    for (size_t i = 0; i < m.size(); ++i)
-                        worst = std::max (worst, std::abs (levels[i] - kneeLevel (m[i], T, P)));
+                double worst = 0.0;
+                for (size_t i = 0; i < m.size(); ++i)
+                    worst = std::max (worst, std::abs (levels[i] - kneeLevel (m[i], T, P)));
 
-                    EXPECT_LT (worst, 1.0e-12)
-                        << "width " << kernels->width << ", hardness " << hardness << ", flushing " << flushing;
-                }
+                EXPECT_LT (worst, 1.0e-12)
+                    << "width " << kernels->width << ", hardness " << hardness << ", flushing " << flushing;
+            }
     }
 }
 
-TEST (VectorKernels, ElementWiseFunctionsAgreeWithTheLibrary)
+TEST_P (VectorKernelsAtLevel, ElementWiseFunctionsAgreeWithTheLibrary)
 {
     std::mt19937_64 rng (11);
     const int count = 30001;
@@ -84,116 +91,110 @@ TEST (VectorKernels, ElementWiseFunctionsAgreeWithTheLibrary)
         double tolerance; // relative to max (1, |expected|)
     };
 
-    for (auto* kernels : tables())
+    // Gains for reductions from 0 to 600 dB.
+    std::uniform_real_distribution<double> reduction (-600.0, 0.0);
+    for (auto& v : in)
+        v = reduction (rng);
+    kernels->decibelsToGain (in.data(), out.data(), (uint32_t) count);
+    for (int i = 0; i < count; ++i)
     {
-        // Gains for reductions from 0 to 600 dB.
-        std::uniform_real_distribution<double> reduction (-600.0, 0.0);
-        for (auto& v : in)
-            v = reduction (rng);
-        kernels->decibelsToGain (in.data(), out.data(), (uint32_t) count);
-        for (int i = 0; i < count; ++i)
-        {
-            const double expected = std::pow (10.0, in[(size_t) i] / 20.0);
-            ASSERT_NEAR (out[(size_t) i] / expected, 1.0, 2.0e-14) << in[(size_t) i];
-        }
+        const double expected = std::pow (10.0, in[(size_t) i] / 20.0);
+        ASSERT_NEAR (out[(size_t) i] / expected, 1.0, 2.0e-14) << in[(size_t) i];
+    }
 
-        // The carrier over the whole clamped range and the audio range.
-        std::uniform_real_distribution<double> wide (-5000.0, 5000.0), audio (-4.0, 4.0);
-        for (int i = 0; i < count; ++i)
-            in[(size_t) i] = i % 2 == 0 ? wide (rng) : audio (rng);
-        in[0] = 0.0;
-        kernels->evenCarrier (in.data(), out.data(), (uint32_t) count);
-        for (int i = 0; i < count; ++i)
-        {
-            const double t = std::clamp (0.001 * in[(size_t) i], -M_PI, M_PI);
-            const double s2 = std::sin (2.0 * t);
-            const double expected = s2 == 0.0 ? 0.5 : std::sin (t) / s2;
-            ASSERT_NEAR (out[(size_t) i], expected, 1.0e-15 * std::max (1.0, std::abs (expected))) << in[(size_t) i];
-        }
+    // The carrier over the whole clamped range and the audio range.
+    std::uniform_real_distribution<double> wide (-5000.0, 5000.0), audio (-4.0, 4.0);
+    for (int i = 0; i < count; ++i)
+        in[(size_t) i] = i % 2 == 0 ? wide (rng) : audio (rng);
+    in[0] = 0.0;
+    kernels->evenCarrier (in.data(), out.data(), (uint32_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double t = std::clamp (0.001 * in[(size_t) i], -M_PI, M_PI);
+        const double s2 = std::sin (2.0 * t);
+        const double expected = s2 == 0.0 ? 0.5 : std::sin (t) / s2;
+        ASSERT_NEAR (out[(size_t) i], expected, 1.0e-15 * std::max (1.0, std::abs (expected))) << in[(size_t) i];
+    }
 
-        // The soft clipper on both sides of the series' switch-over.
-        for (double k : { 0.1, 2.5, 10.0 })
-        {
-            for (int i = 0; i < count; ++i)
-                in[(size_t) i] = audio (rng) * (i % 3 == 0 ? 0.01 : 1.0);
-            kernels->softClip (in.data(), out.data(), (uint32_t) count, k);
-            for (int i = 0; i < count; ++i)
-                ASSERT_NEAR (out[(size_t) i], std::tanh (k * in[(size_t) i]) / k, 2.0e-16 / k + 1.0e-16)
-                    << in[(size_t) i];
-        }
+    // The soft clipper on both sides of the series' switch-over.
+    for (double k : { 0.1, 2.5, 10.0 })
+    {
+        for (int i = 0; i < count; ++i)
+            in[(size_t) i] = audio (rng) * (i % 3 == 0 ? 0.01 : 1.0);
+        kernels->softClip (in.data(), out.data(), (uint32_t) count, k);
+        for (int i = 0; i < count; ++i)
+            ASSERT_NEAR (out[(size_t) i], std::tanh (k * in[(size_t) i]) / k, 2.0e-16 / k + 1.0e-16) << in[(size_t) i];
     }
 }
 
-TEST (VectorKernels, AValueGetsTheSameBitsWhereverItLies)
+TEST_P (VectorKernelsAtLevel, AValueGetsTheSameBitsWhereverItLies)
 {
     // A block boundary may put a value into a partial last vector: it must
     // come out the same as in the middle of a long run.
     const auto m = meanSquares (64);
 
-    for (auto* kernels : tables())
-    {
-        std::vector<double> whole (m.size());
-        kernels->compressorLevels (m.data(), whole.data(), (uint32_t) m.size(), { 0.1, 269.4, 1.0 / 269.4 });
+    std::vector<double> whole (m.size());
+    kernels->compressorLevels (m.data(), whole.data(), (uint32_t) m.size(), { 0.1, 269.4, 1.0 / 269.4 });
 
-        for (uint32_t offset : { 1u, 3u, 7u, 13u })
-        {
-            std::vector<double> part (m.size() - offset);
-            kernels->compressorLevels (m.data() + offset, part.data(), (uint32_t) part.size(),
-                                       { 0.1, 269.4, 1.0 / 269.4 });
-            for (size_t i = 0; i < part.size(); ++i)
-                ASSERT_EQ (part[i], whole[i + offset]) << kernels->width << " " << offset;
-        }
+    for (uint32_t offset : { 1u, 3u, 7u, 13u })
+    {
+        std::vector<double> part (m.size() - offset);
+        kernels->compressorLevels (m.data() + offset, part.data(), (uint32_t) part.size(), { 0.1, 269.4, 1.0 / 269.4 });
+        for (size_t i = 0; i < part.size(); ++i)
+            ASSERT_EQ (part[i], whole[i + offset]) << kernels->width << " " << offset;
     }
 }
 
-TEST (VectorKernels, FirSumsMatchTheScalarSums)
+TEST_P (VectorKernelsAtLevel, FirSumsMatchTheScalarSums)
 {
     std::mt19937_64 rng (17);
     std::uniform_real_distribution<double> value (-1.0, 1.0);
 
-    for (auto* kernels : tables())
-        for (uint32_t factor : { 1u, 2u, 3u, 4u, 16u })
+    for (uint32_t factor : { 1u, 2u, 3u, 4u, 16u })
+    {
+        const uint32_t tapsPerPhase = 49, n = 37;
+        std::vector<double> taps (tapsPerPhase * factor * 2), window ((n + tapsPerPhase) * 2);
+        for (size_t i = 0; i < taps.size(); i += 2)
+            taps[i] = taps[i + 1] = value (rng);
+        for (auto& x : window)
+            x = value (rng);
+
+        // Interpolation, where the vector holds whole frames of output.
+        if ((2 * factor) % kernels->width == 0)
         {
-            const uint32_t tapsPerPhase = 49, n = 37;
-            std::vector<double> taps (tapsPerPhase * factor * 2), window ((n + tapsPerPhase) * 2);
-            for (size_t i = 0; i < taps.size(); i += 2)
-                taps[i] = taps[i + 1] = value (rng);
-            for (auto& x : window)
-                x = value (rng);
-
-            // Interpolation, where the vector holds whole frames of output.
-            if ((2 * factor) % kernels->width == 0)
-            {
-                std::vector<double> out (n * factor * 2);
-                kernels->interpolate (taps.data(), tapsPerPhase, factor, window.data(), n, out.data());
-                for (uint32_t i = 0; i < n; ++i)
-                    for (uint32_t r = 0; r < factor; ++r)
-                        for (uint32_t lane = 0; lane < 2; ++lane)
-                        {
-                            double sum = 0.0;
-                            for (uint32_t j = 0; j < tapsPerPhase; ++j)
-                                sum += taps[(j * factor + r) * 2] * window[(i + j) * 2 + lane];
-                            ASSERT_NEAR (out[(i * factor + r) * 2 + lane], sum, 1.0e-13);
-                        }
-            }
-
-            // Decimation over all taps of all phases, every factor-th frame.
-            const uint32_t numTaps = tapsPerPhase * factor - factor + 1;
-            const uint32_t count = (n - 1) / factor + 1;
-            std::vector<double> wide ((numTaps + n) * 2), out (count * 2);
-            for (auto& x : wide)
-                x = value (rng);
-            kernels->decimate (taps.data(), numTaps, wide.data(), 1, factor, count, out.data());
-            for (uint32_t k = 0; k < count; ++k)
-                for (uint32_t lane = 0; lane < 2; ++lane)
-                {
-                    double sum = 0.0;
-                    for (uint32_t i = 0; i < numTaps; ++i)
-                        sum += taps[i * 2] * wide[(1 + k * factor + i) * 2 + lane];
-                    ASSERT_NEAR (out[k * 2 + lane], sum, 1.0e-13);
-                }
+            std::vector<double> out (n * factor * 2);
+            kernels->interpolate (taps.data(), tapsPerPhase, factor, window.data(), n, out.data());
+            for (uint32_t i = 0; i < n; ++i)
+                for (uint32_t r = 0; r < factor; ++r)
+                    for (uint32_t lane = 0; lane < 2; ++lane)
+                    {
+                        double sum = 0.0;
+                        for (uint32_t j = 0; j < tapsPerPhase; ++j)
+                            sum += taps[(j * factor + r) * 2] * window[(i + j) * 2 + lane];
+                        ASSERT_NEAR (out[(i * factor + r) * 2 + lane], sum, 1.0e-13);
+                    }
         }
+
+        // Decimation over all taps of all phases, every factor-th frame.
+        const uint32_t numTaps = tapsPerPhase * factor - factor + 1;
+        const uint32_t count = (n - 1) / factor + 1;
+        std::vector<double> wide ((numTaps + n) * 2), out (count * 2);
+        for (auto& x : wide)
+            x = value (rng);
+        kernels->decimate (taps.data(), numTaps, wide.data(), 1, factor, count, out.data());
+        for (uint32_t k = 0; k < count; ++k)
+            for (uint32_t lane = 0; lane < 2; ++lane)
+            {
+                double sum = 0.0;
+                for (uint32_t i = 0; i < numTaps; ++i)
+                    sum += taps[i * 2] * wide[(1 + k * factor + i) * 2 + lane];
+                ASSERT_NEAR (out[k * 2 + lane], sum, 1.0e-13);
+            }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Levels, VectorKernelsAtLevel, ::testing::ValuesIn (KernelLevels::vectors()),
+                          KernelLevels::testName);
 
 TEST (SimdLevel, ActiveLevelIsLimitedToTheProcessor)
 {

@@ -35,21 +35,22 @@ TEST (HelpRenderer, ShowsTheLatestRequestAfterTheDelayUnlessCancelled)
     renderer.requestHelp (&a);
     renderer.requestHelp (&b); // replaces the pending request
     EXPECT_TRUE (renderer.shown.isEmpty());
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return renderer.shown.size() == 1; }, 1000));
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return renderer.shown.size() == 1; }));
     EXPECT_EQ (renderer.shown, juce::StringArray ({ "b" }));
 
+    // The mouse left: the request is dropped, nothing is left to show.
     renderer.requestHelp (&a);
-    renderer.requestHelp (nullptr); // the mouse left: nothing shows
-    MessagePump::runFor (100);
+    renderer.requestHelp (nullptr);
+    EXPECT_FALSE (renderer.isTimerRunning());
     EXPECT_EQ (renderer.shown.size(), 1);
 
-    // A source deleted while pending is skipped.
+    // A source deleted while pending is skipped when the delay is over.
     {
         Source gone;
         gone.name = "gone";
         renderer.requestHelp (&gone);
     }
-    MessagePump::runFor (100);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return ! renderer.isTimerRunning(); }));
     EXPECT_EQ (renderer.shown.size(), 1);
 
     renderer.showHelp (&a); // at once

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 /** Share of pixels that differ from the top-left one: a blank window is 0. */
@@ -36,8 +38,9 @@ TEST (EditorDrawing, OnScreenUsesOpenGLOrFallsBackToOrdinaryDrawing)
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
 
-    const auto settled = MessagePump::runUntil ([&] { return drawing.isUsingOpenGL() || drawing.hasFallenBack(); },
-                                                OpenGLDrawing::patienceMs * 3);
+    const auto settled =
+        MessagePump::runUntil ([&] { return drawing.isUsingOpenGL() || drawing.hasFallenBack(); },
+                               std::max (MessagePump::generousDeadlineMs, OpenGLDrawing::patienceMs * 3));
     ASSERT_TRUE (settled);
 
     std::printf ("editor drawn %s\n", drawing.isUsingOpenGL() ? "through OpenGL" : "the ordinary way");
@@ -53,11 +56,11 @@ TEST (EditorDrawing, OnScreenUsesOpenGLOrFallsBackToOrdinaryDrawing)
     }
 
     // Either way the editor paints what it shows.
-    MessagePump::runFor (100);
-    EXPECT_GT (drawnShare (editor->createComponentSnapshot (editor->getLocalBounds())), 0.05);
+    EXPECT_TRUE (MessagePump::waitFor (
+        [&] { return drawnShare (editor->createComponentSnapshot (editor->getLocalBounds())) > 0.05; }));
 
     // Closing detaches the context before the children go.
     editor->removeFromDesktop();
     editor.reset();
-    MessagePump::runFor (20);
+    EXPECT_TRUE (MessagePump::flushPosted());
 }

@@ -103,7 +103,7 @@ TEST (ParameterPopup, DraggingTheTitleMovesTheHolder)
     auto made = std::make_unique<ParameterPopup> (&p, &target);
     auto* popup = made.get();
     holder.show (std::move (made), &target);
-    MessagePump::runFor (600);
+    ASSERT_TRUE (MessagePump::waitFor ([&] { return holder.getScreenBounds() == holder.getDestination(); }));
     const auto before = holder.getScreenPosition();
 
     // The dragger follows the pointer itself on the desktop, so the (virtual)
@@ -129,7 +129,7 @@ TEST (CompPopup, GlidesBelowItsTargetAndFadesAway)
 
     auto& holder = CompPopup::getInstance();
     holder.hideAfter (0);
-    MessagePump::runUntil ([&] { return ! holder.isVisible(); }, 2000);
+    ASSERT_TRUE (MessagePump::waitFor ([&] { return ! holder.isVisible(); }));
 
     auto content = std::make_unique<juce::Component>();
     content->setSize (60, 36);
@@ -141,29 +141,32 @@ TEST (CompPopup, GlidesBelowItsTargetAndFadesAway)
     EXPECT_EQ (holder.getScreenBounds(), belowA);
     EXPECT_TRUE (holder.isVisible());
     EXPECT_FLOAT_EQ (holder.getTargetAlpha(), 0.7f);
-    MessagePump::runFor (600);
-    EXPECT_NEAR (holder.getAlpha(), 0.7f, 0.01f);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return std::abs (holder.getAlpha() - 0.7f) < 0.01f; }));
 
-    // Another target: the popup glides there within half a second.
+    // Another target: the popup glides there, not jumps.
     holder.show (nullptr, &b);
     EXPECT_EQ (holder.getContent(), shown);
     const auto belowB = juce::Rectangle<int> (200 + 200 + (40 - 60) / 2, 200 + 120, 60, 36);
     EXPECT_EQ (holder.getDestination(), belowB);
     EXPECT_NE (holder.getScreenBounds(), belowB);
-    MessagePump::runFor (600);
-    EXPECT_EQ (holder.getScreenBounds(), belowB);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return holder.getScreenBounds() == belowB; }));
 
     // It follows the target and the content's size.
     b.setTopLeftPosition (220, 100);
     shown->setSize (80, 36);
-    MessagePump::runFor (600);
-    EXPECT_EQ (holder.getScreenBounds(), juce::Rectangle<int> (200 + 220 + (40 - 80) / 2, 200 + 120, 80, 36));
+    const auto followed = juce::Rectangle<int> (200 + 220 + (40 - 80) / 2, 200 + 120, 80, 36);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return holder.getScreenBounds() == followed; }))
+        << holder.getScreenBounds().toString();
 
-    // After a release: one second's wait, half a second's fade, then gone.
+    // After a release: a wait at full level, a fade, then gone. A loaded
+    // machine may run the timer late but never early, so the wait is
+    // checked as a lower bound only.
+    const auto released = juce::Time::getMillisecondCounterHiRes();
     holder.hideAfter (1000);
-    MessagePump::runFor (900);
     EXPECT_TRUE (holder.isVisible());
     EXPECT_NEAR (holder.getAlpha(), 0.7f, 0.01f);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return ! holder.isVisible(); }, 1000));
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return holder.getAlpha() < 0.69f; }));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 990.0); // the timer counts whole milliseconds
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return ! holder.isVisible(); }));
     EXPECT_EQ (holder.getAlpha(), 0.0f);
 }

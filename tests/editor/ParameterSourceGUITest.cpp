@@ -98,7 +98,8 @@ TEST (ParameterControls, GesturesNeverReachTheHost)
 
     // The host sees the new value when it reads it, and nothing else.
     EXPECT_NE (instance.frame->getParameters()[0]->getValue(), before);
-    MessagePump::runFor (50); // anything posted would arrive now
+    // Anything posted, or sent by the frame's 30 ms timer, has arrived now.
+    ASSERT_TRUE (MessagePump::letTimersRun (60));
     EXPECT_EQ (host.calls, 0);
     static_cast<juce::AudioProcessor&> (*instance.frame).removeListener (&host);
 }

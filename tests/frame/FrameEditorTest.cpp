@@ -18,6 +18,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
 #include "support/PluginInstance.h"
+#include "support/ScopedGlobals.h"
 #include "support/TestFolders.h"
 #include "support/TestProduct.h"
 #include "support/TestSkins.h"
@@ -267,18 +268,18 @@ TEST (FrameEditor, PowerSwitchesBypassAndGearShowsTheSettingsOverTheContent)
 
     EXPECT_TRUE (toolbar.getPowerButton().getToggleState());
     toolbar.getPowerButton().triggerClick();
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return ! toolbar.getPowerButton().getToggleState(); });
     EXPECT_TRUE (instance.frame.isBypassed());
     EXPECT_FALSE (toolbar.getPowerButton().getToggleState());
 
     // The host's bypass shows on the button.
     instance.frame.setBypassed (false);
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return toolbar.getPowerButton().getToggleState(); });
     EXPECT_TRUE (toolbar.getPowerButton().getToggleState());
 
     auto& slots = *editor->getLayoutSlotProvider();
     toolbar.getGearButton().triggerClick();
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return slots.isShowing(); });
     auto* panel = dynamic_cast<SettingsPanel*> (slots.getShownPanel());
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (slots.isShowing());
@@ -287,7 +288,7 @@ TEST (FrameEditor, PowerSwitchesBypassAndGearShowsTheSettingsOverTheContent)
     EXPECT_EQ (panel->getBounds(), slots.getBackdrop().getLocalBounds().reduced (10));
 
     toolbar.getGearButton().triggerClick();
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return ! slots.isShowing(); });
     EXPECT_FALSE (slots.isShowing());
     EXPECT_FALSE (toolbar.getGearButton().getToggleState());
 }
@@ -543,9 +544,9 @@ TEST (FrameEditor, SavesTheProductAsXml)
     auto editor = openEditor (*instance.processor);
     auto file = juce::File::createTempFile ("xml");
 
+    const ScopeExit restoreChooser ([] { ZELKFrameGUI::setSaveChooser (nullptr); });
     ZELKFrameGUI::setSaveChooser ([file] (std::function<void (const juce::File&)> done) { done (file); });
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::save));
-    ZELKFrameGUI::setSaveChooser (nullptr);
 
     auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
@@ -573,12 +574,13 @@ TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
     auto* knob = firstSlider (*editor->getContent());
     ASSERT_NE (knob, nullptr);
     editor->showHelp (knob);
-    MessagePump::runFor (50);
+    MessagePump::waitFor ([&]
+                          { return dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar()->getShown()) != nullptr; });
     ASSERT_NE (dynamic_cast<ParameterAnalyzer*> (editor->getStatusBar()->getShown()), nullptr);
     writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor.png"));
 
     editor->getToolbar()->getGearButton().triggerClick();
-    MessagePump::runFor (100);
+    MessagePump::waitFor ([&] { return editor->getLayoutSlotProvider()->isShowing(); });
     ASSERT_TRUE (editor->getLayoutSlotProvider()->isShowing());
     writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor-settings.png"));
 }
@@ -600,7 +602,7 @@ TEST (FrameEditor, ADragOnAControlMovesTheParameterAsOneUndoStep)
     MouseGestures mouse (*slider);
     const auto centre = slider->getLocalBounds().getCentre().toFloat();
     mouse.dragBy (centre, before > parameter->getMinimum() + 1.0e-9 ? 200.0f : -200.0f);
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return history.canUndo(); });
 
     EXPECT_NE (parameter->getValue(), before);
     ASSERT_TRUE (history.canUndo());
@@ -628,12 +630,12 @@ TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
     history.beginNewTransaction();
     history.perform (new FlipAction (value), "turn knob");
     history.beginNewTransaction();
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return view.getUndoButton().isEnabled(); });
     EXPECT_TRUE (view.getUndoButton().isEnabled());
     EXPECT_EQ (view.getUndoButton().getButtonText(), "undo: turn knob");
 
     EXPECT_TRUE (view.invoke (juce::ApplicationCommandTarget::InvocationInfo (MiniHistoryGUI::undoCommand), false));
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return view.getRedoButton().isEnabled() && ! view.getUndoButton().isEnabled(); });
     EXPECT_EQ (value, 0);
     EXPECT_FALSE (view.getUndoButton().isEnabled());
     EXPECT_TRUE (view.getRedoButton().isEnabled());
@@ -641,12 +643,18 @@ TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
 
     // "clear" empties the history only when confirmed.
     EXPECT_TRUE (view.invoke (juce::ApplicationCommandTarget::InvocationInfo (MiniHistoryGUI::redoCommand), false));
-    MessagePump::runFor (20);
+    MessagePump::waitFor ([&] { return value == 1; });
     EXPECT_EQ (value, 1);
 
     // A right-click on either half offers "clear", which empties the
     // history only when confirmed.
     bool offered = false;
+    const ScopeExit restoreMenusAndConfirmation (
+        []
+        {
+            MenuShower::replace (nullptr);
+            MiniHistoryGUI::setConfirmation (nullptr);
+        });
     MenuShower::replace (
         [&offered] (const juce::PopupMenu& menu, juce::Component*, std::function<void (int)> choose)
         {
@@ -660,8 +668,9 @@ TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
     {
         MiniHistoryGUI::setConfirmation ([confirmed] (std::function<void (bool)> answer) { answer (confirmed); });
         MouseGestures undoHalf (view.getUndoButton());
+        offered = false;
         view.mouseDown (undoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
-        MessagePump::runFor (20);
+        MessagePump::waitFor ([&] { return offered && history.canUndo() == ! confirmed; });
         EXPECT_TRUE (offered);
         EXPECT_EQ (history.canUndo(), ! confirmed);
     }
@@ -670,9 +679,6 @@ TEST (FrameEditor, HistoryViewSplitsByShapeAndNamesItsSteps)
     MouseGestures redoHalf (view.getRedoButton());
     view.mouseDown (redoHalf.event ({ 10.0f, 5.0f }, rightClick, false));
     EXPECT_FALSE (offered);
-
-    MenuShower::replace (nullptr);
-    MiniHistoryGUI::setConfirmation (nullptr);
 }
 
 namespace
@@ -706,12 +712,17 @@ struct PresetBarFixture : ::testing::Test
 
     ~PresetBarFixture() override
     {
+        // What a test replaced, put back even when it stopped half-way.
+        MenuShower::replace (nullptr);
+        PresetListGUI::setOpenChooser (nullptr);
         editor.reset();
         instance.reset();
         ProductFolders::setOverrides (savedData, savedUser);
     }
 
-    void settle() { MessagePump::runFor (30); }
+    /** Lets the timers due soon (the frame's 30 ms notifier) and the
+        messages they post run: the bar follows the model through both. */
+    void settle() { EXPECT_TRUE (MessagePump::letTimersRun (40)); }
 
     const juce::File savedData = ProductFolders::getProductDataFolder();
     const juce::File savedUser = ProductFolders::getUserSettingsFolder();
@@ -991,12 +1002,12 @@ TEST (FrameEditor, WithoutASkinTheStripsMoreButtonOpensAndClosesTheFullEditor)
     EXPECT_FALSE (provider->isShowing());
 
     strip->buttonClicked (&strip->getMoreButton());
-    MessagePump::runFor (50);
+    MessagePump::waitFor ([&] { return provider->isShowing(); });
     EXPECT_TRUE (provider->isShowing());
     ASSERT_NE (provider->getShownPanel(), nullptr);
     EXPECT_TRUE (provider->getShownPanel()->isVisible());
 
     strip->buttonClicked (&strip->getMoreButton());
-    MessagePump::runFor (50);
+    MessagePump::waitFor ([&] { return ! provider->isShowing(); });
     EXPECT_FALSE (provider->isShowing());
 }

@@ -1,15 +1,12 @@
 #include "frame/HostParameter.h"
+#include "support/HostParameterNames.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::StringArray hostOrder { "order",       "compressor-state", "ms",       "mix",           "sc-frequency",
-                                    "hardness",    "makeup",           "release",  "attack",        "ratio",
-                                    "threshold",   "eq-state",         "gain",     "ls-frequency",  "ls-gain",
-                                    "hs-gain",     "pk2-frequency",    "pk2-gain", "pk1-frequency", "pk1-gain",
-                                    "hp-frequency" };
+const auto& hostOrder = HostParameterNames::inOrder;
 
 struct ParameterCalls : Parameter::Listener
 {
@@ -67,14 +64,14 @@ TEST (HostParameterBridge, PublishesTheStripParametersReversedWithoutTheReadOut)
         SCOPED_TRACE (i);
         auto* adapter = dynamic_cast<HostParameter*> (parameters[i]);
         ASSERT_NE (adapter, nullptr);
-        EXPECT_EQ (adapter->getName (100), hostOrder[i]);
+        EXPECT_EQ (adapter->getName (100), hostOrder[(size_t) i]);
         EXPECT_EQ (adapter->getParameterIndex(), i);
         // The wrappers read the identifier from paramID; LV2 needs it unique
         // and usable as a Turtle name, which bare digits are not.
         const auto id = juce::String (i < 10 ? "p0" : "p") + juce::String (i);
         EXPECT_EQ (adapter->getParameterID(), id);
         EXPECT_EQ (adapter->paramID, id);
-        EXPECT_EQ (frame.getHostParameter (i), instance.product->find (hostOrder[i]));
+        EXPECT_EQ (frame.getHostParameter (i), instance.product->find (hostOrder[(size_t) i]));
         EXPECT_TRUE (frame.isHostAutomatable (i));
 
         // The framework's defaults, where the parameter model says nothing.

@@ -3,7 +3,9 @@
 #include "product/MultiFxProduct.h"
 #include "strip/CompStrip.h"
 #include "support/AllocationCounter.h"
+#include "support/HostParameterNames.h"
 #include "support/MessagePump.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +14,8 @@
 
 namespace
 {
-/** One instance as a host makes it, with typed access to its parts. */
-struct Instance
-{
-    std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
-    ZELKFrame& frame = dynamic_cast<ZELKFrame&> (*processor);
-    MultiFxProduct& product = dynamic_cast<MultiFxProduct&> (*frame.getProduct());
-    CompStrip& strip = dynamic_cast<CompStrip&> (*product.getElement());
-};
-
-juce::AudioBuffer<float> tone (int frames)
-{
-    juce::AudioBuffer<float> b (2, frames);
-    for (int n = 0; n < frames; ++n)
-    {
-        b.setSample (0, n, 0.5f * (float) std::sin (0.05 * n));
-        b.setSample (1, n, 0.4f * (float) std::sin (0.03 * n));
-    }
-    return b;
-}
+// The hosted instance every test shares.
+using Instance = PluginInstance;
 } // namespace
 
 TEST (PluginFilter, IdentityAndTheTwentyOneHostParameters)
@@ -42,12 +27,9 @@ TEST (PluginFilter, IdentityAndTheTwentyOneHostParameters)
 
     const auto& params = i.processor->getParameters();
     ASSERT_EQ (params.size(), 21);
-    const char* names[] = { "order",         "compressor-state", "ms",          "mix",     "sc-frequency",  "hardness",
-                            "makeup",        "release",          "attack",      "ratio",   "threshold",     "eq-state",
-                            "gain",          "ls-frequency",     "ls-gain",     "hs-gain", "pk2-frequency", "pk2-gain",
-                            "pk1-frequency", "pk1-gain",         "hp-frequency" };
+    const auto& names = HostParameterNames::inOrder;
     for (int p = 0; p < 21; ++p)
-        EXPECT_EQ (params[p]->getName (100), names[p]) << p;
+        EXPECT_EQ (params[p]->getName (100), names[(size_t) p]) << p;
 
     params[10]->setValue (0.6f); // threshold -20 dB
     EXPECT_DOUBLE_EQ (i.strip.threshold.getValue(), -50.0 + 50.0 * (double) 0.6f);
@@ -90,7 +72,7 @@ TEST (PluginFilter, ProcessesFiniteAudioAndRestoresIntoAFreshInstance)
     juce::MidiBuffer midi;
     for (int block = 0; block < 20; ++block)
     {
-        auto buffer = tone (256);
+        auto buffer = stereoTone (256);
         a.processor->processBlock (buffer, midi);
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < 256; ++n)
@@ -194,7 +176,7 @@ TEST (PluginFilter, SteadyStateBlocksAllocateNothing)
     i.processor->prepareToPlay (48000.0, 512);
 
     juce::MidiBuffer midi;
-    auto block = tone (512);
+    auto block = stereoTone (512);
 
     AllocationCounter counter; // from the very first block
     for (int n = 0; n < 50; ++n)
@@ -224,7 +206,7 @@ TEST (PluginFilter, InstancesBuiltAndDestroyedOnAHostThreadNeverRunHalfMade)
                 std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
                 processor->setPlayConfigDetails (2, 2, round % 2 == 0 ? 48000.0 : 96000.0, 256);
                 processor->prepareToPlay (round % 2 == 0 ? 48000.0 : 96000.0, 256);
-                auto block = tone (256);
+                auto block = stereoTone (256);
                 juce::MidiBuffer midi;
 
                 for (int n = 0; n < round % 5; ++n)

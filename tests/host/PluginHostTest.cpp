@@ -10,6 +10,7 @@
 #include "host/HostEnvironment.h"
 #include "host/HostedState.h"
 #include "support/AudioFiles.h"
+#include "support/HostParameterNames.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -25,12 +26,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-const char* const hostOrder[] = { "order",       "compressor-state", "ms",       "mix",           "sc-frequency",
-                                  "hardness",    "makeup",           "release",  "attack",        "ratio",
-                                  "threshold",   "eq-state",         "gain",     "ls-frequency",  "ls-gain",
-                                  "hs-gain",     "pk2-frequency",    "pk2-gain", "pk1-frequency", "pk1-gain",
-                                  "hp-frequency" };
-constexpr int numHostParameters = 21;
+const auto& hostOrder = HostParameterNames::inOrder;
+constexpr int numHostParameters = HostParameterNames::count;
 constexpr int thresholdIndex = 10;
 
 /** Host writes (index, normalised value) that move most of the strip away
@@ -397,7 +394,7 @@ TEST_P (HostedPlugin, IdentifiesItselfAndListsTheTwentyOneParametersInOrder)
     ASSERT_EQ (parameters.size(), numHostParameters);
 
     for (int i = 0; i < numHostParameters; ++i)
-        EXPECT_EQ (parameters[i]->getName (100), hostOrder[i]) << i;
+        EXPECT_EQ (parameters[i]->getName (100), hostOrder[(size_t) i]) << i;
 
     if (isVst3())
     {

@@ -24,17 +24,5 @@ TEST (UndoableParameterChange, PresetValueIsOneUndoStepAndKeepsUnclampedValues)
     EXPECT_EQ (ratio.getValue(), 1.5); // redo reproduces the load exactly
 }
 
-TEST (UndoableParameterChange, ParameterGoneClearsTheHistory)
-{
-    ZELKHistory history;
-    auto p = std::make_unique<SimpleParameter> ("p", 0.0, 10.0, 0.0);
-
-    history.beginNewTransaction ("set");
-    history.perform (new UndoableParameterChange (p.get(), 4.0));
-    EXPECT_EQ (p->getValue(), 4.0);
-
-    p.reset();
-    history.undo();
-    EXPECT_FALSE (history.canUndo());
-    EXPECT_FALSE (history.canRedo());
-}
+// A change whose parameter is gone: ParameterUndoKindsTest.cpp, with every
+// other way a parameter change is recorded.

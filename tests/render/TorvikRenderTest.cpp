@@ -2,6 +2,7 @@
 #include "TorvikProcessor.h"
 #include "model/ProductFolders.h"
 #include "support/AudioFiles.h"
+#include "support/ScopedGlobals.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,10 @@ int runRenderer (const juce::StringArray& arguments, juce::String& output, juce:
     if (dataFolder == juce::File())
         dataFolder = ProductFolders::getProductDataFolder();
 
-    // The child finds the product's folders through the environment.
-    setenv ("TORVIK_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
-    setenv ("TORVIK_USER_DIR", ProductFolders::getUserSettingsFolder().getFullPathName().toRawUTF8(), 1);
+    // The child finds the product's folders through the environment, set
+    // for this call only: this process's own folders fall back to it.
+    const ScopedEnvironmentVariable data ("TORVIK_DATA_DIR", dataFolder.getFullPathName());
+    const ScopedEnvironmentVariable user ("TORVIK_USER_DIR", ProductFolders::getUserSettingsFolder().getFullPathName());
 
     juce::StringArray command { TORVIK_RENDER_EXECUTABLE };
     command.addArray (arguments);

@@ -6,6 +6,9 @@
 #include "dsp/StripState.h"
 #include "model/ProductFolders.h"
 #include "strip/CompressorTimeText.h"
+#include "support/HostParameterNames.h"
+#include "support/ScopedGlobals.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +87,13 @@ TEST (CompStrip, ParameterListsAndHostOrder)
     // The host sees the editor list backwards, without the read-out.
     auto editor = strip.getEditorParameters();
     ASSERT_EQ (editor.size(), 22);
-    juce::StringArray host;
+    juce::StringArray host, expected;
     for (int i = editor.size(); --i >= 0;)
         if (! editor[i]->isDisplayOnly())
             host.add (editor[i]->getName());
-    EXPECT_EQ (host.joinIntoString (","), "order,compressor-state,ms,mix,sc-frequency,hardness,makeup,release,attack,"
-                                          "ratio,threshold,eq-state,gain,ls-frequency,ls-gain,hs-gain,pk2-frequency,"
-                                          "pk2-gain,pk1-frequency,pk1-gain,hp-frequency");
+    for (auto* name : HostParameterNames::inOrder)
+        expected.add (name);
+    EXPECT_EQ (host, expected);
 
     for (auto* p : { (Parameter*) &strip.order, (Parameter*) &strip.style })
         EXPECT_EQ (strip.parameters.copyParameters().indexOf (p), -1);
@@ -291,6 +294,7 @@ TEST (CompStrip, TimeTextsFollowTheProcessingRate)
 TEST (CompStrip, AltSwitchesTheColouringOfEveryInstance)
 {
     bool alt = false;
+    const ScopeExit restoreKeyQuery ([] { CompStrip::setAltKeyQuery ([] { return false; }); });
     CompStrip::setAltKeyQuery ([&alt] { return alt; });
     CompStrip a, b, c;
 
@@ -301,7 +305,6 @@ TEST (CompStrip, AltSwitchesTheColouringOfEveryInstance)
     b.colourSwitch.setValue (0);
     EXPECT_EQ (a.colourSwitch.getValue(), 0.0);
     EXPECT_EQ (c.colourSwitch.getValue(), 0.0);
-    CompStrip::setAltKeyQuery ([] { return false; });
 }
 
 TEST (CompStrip, LearnsTheMakeupGainWithAlt)
@@ -365,6 +368,10 @@ TEST (CompStrip, InstancesRelinkAndCopiedIdentitiesAreRenewed)
 
 TEST (CompStrip, StylesSetTheColouringLevels)
 {
+    // A data folder of this test's own: a styles file left behind by a
+    // failed assertion would change every later strip.
+    const ScopedProductFolders folders (TestFolders::makeTemporaryFolder ("styles-data"),
+                                        ProductFolders::getUserSettingsFolder());
     const auto file = ProductFolders::getProductDataFolder().getChildFile ("styles.json");
     file.replaceWithText (
         R"([{"name":"soft","noise":-100,"odd":10,"even":-6},{"name":"hot","noise":-80,"odd":30,"even":20}])");
@@ -386,5 +393,4 @@ TEST (CompStrip, StylesSetTheColouringLevels)
     file.replaceWithText ("not json");
     CompStrip t;
     EXPECT_FALSE (t.getPropertyParameters().contains (&t.style));
-    file.deleteFile();
 }
