@@ -55,21 +55,6 @@ juce::ApplicationCommandInfo infoOf (ZELKFrameGUI& editor, int id)
     return info;
 }
 
-/** The first parameter control inside the component, or null. */
-ParameterSlider* firstSlider (juce::Component& c)
-{
-    for (auto* child : c.getChildren())
-    {
-        if (auto* slider = dynamic_cast<ParameterSlider*> (child))
-            return slider;
-
-        if (auto* inner = firstSlider (*child))
-            return inner;
-    }
-
-    return nullptr;
-}
-
 /** The first control inside the component whose parameter passes, or null. */
 ParameterSlider* sliderOf (juce::Component& c, const std::function<bool (Parameter&)>& wanted)
 {
@@ -84,6 +69,12 @@ ParameterSlider* sliderOf (juce::Component& c, const std::function<bool (Paramet
     }
 
     return nullptr;
+}
+
+/** The first parameter control inside the component, or null. */
+ParameterSlider* firstSlider (juce::Component& c)
+{
+    return sliderOf (c, [] (Parameter&) { return true; });
 }
 
 /** Runs a command the way a key press or menu does. */
