@@ -200,14 +200,12 @@ juce::PopupMenu PresetListGUI::buildSnapshotMenu (bool deleting) const
     if (l == nullptr)
         return menu;
 
-    auto* current = l->getCurrentPreset();
-
     for (int i = l->getNumSnapshots(); --i >= 0;)
     {
         auto* shot = l->getSnapshot (i);
         juce::PopupMenu::Item item (shot->getStringAttribute ("time"));
         item.itemID = i + 1;
-        item.isTicked = current != nullptr && shot->isEquivalentTo (*current);
+        item.isTicked = l->isCurrentPreset (*shot);
         item.image = MenuIcon::create (deleting ? "delete" : "snapshot");
         menu.addItem (item);
     }

@@ -3,6 +3,7 @@
 #include "chain/MultiFXChainElement.h"
 #include "editor/ParameterAnalyzer.h"
 #include "editor/SettingsPanel.h"
+#include "frame/HostKeys.h"
 #include "frame/ZELKFrame.h"
 #include "look/Palette.h"
 #include "look/PellinLook.h"
@@ -496,6 +497,15 @@ void ZELKFrameGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 
     frameChanged();
+}
+
+bool ZELKFrameGUI::keyPressed (const juce::KeyPress& key)
+{
+    if (frame.wrapperType == juce::AudioProcessor::wrapperType_Standalone || key.isKeyCode (juce::KeyPress::tabKey))
+        return false;
+
+    auto* peer = getPeer();
+    return peer != nullptr && HostKeys::forward (peer->getNativeHandle(), key);
 }
 
 void ZELKFrameGUI::parentHierarchyChanged()

@@ -159,6 +159,9 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** In the standalone program the window shows the command menus. */
     void parentHierarchyChanged() override;
+    /** Inside a host, hands the keys nothing in the editor used to the
+        host's window (Tab stays: it moves between the editor's controls). */
+    bool keyPressed (const juce::KeyPress& key) override;
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
     void mouseEnter (const juce::MouseEvent& e) override;
 

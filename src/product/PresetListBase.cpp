@@ -88,6 +88,12 @@ juce::String PresetListBase::getCurrentPresetName() const
     return currentPreset != nullptr ? currentPreset->getName() : noPresetName;
 }
 
+bool PresetListBase::isCurrentPreset (const Preset& preset) const
+{
+    const ScopedStateLock sl (stateLock);
+    return currentPreset != nullptr && preset.isEquivalentTo (*currentPreset);
+}
+
 bool PresetListBase::isPresetFile (const juce::File& file) const
 {
     if (! file.existsAsFile())
@@ -153,7 +159,16 @@ void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu
 
     LockProbe::note (LockProbe::Work::folderScan);
     const bool unmodified = isUnmodified();
-    const auto currentPath = currentPreset != nullptr ? getCurrentPresetFile().getFullPathName() : juce::String();
+    juce::String currentPath;
+
+    {
+        // A host restoring a project replaces the current preset on its own
+        // thread; only the path is read under the lock, not the folder.
+        const ScopedStateLock sl (stateLock);
+
+        if (currentPreset != nullptr)
+            currentPath = getCurrentPresetFile().getFullPathName();
+    }
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
@@ -356,15 +371,16 @@ void PresetListBase::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 juce::File PresetListBase::getSaveDialogStart() const
 {
-    if (currentPreset != nullptr)
-    {
-        const auto file = currentPreset->getFile();
+    juce::File file;
 
-        if (file.existsAsFile())
-            return file;
+    {
+        const ScopedStateLock sl (stateLock);
+
+        if (currentPreset != nullptr)
+            file = currentPreset->getFile();
     }
 
-    return getUserFolder();
+    return file.existsAsFile() ? file : getUserFolder();
 }
 
 void PresetListBase::savePresetAs (std::function<void (Preset*)> onSaved)

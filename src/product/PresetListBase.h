@@ -113,7 +113,13 @@ public:
     juce::File getCurrentPresetFile();
     /** The current preset's name, or "(select preset)" without one. */
     juce::String getCurrentPresetName() const;
+    /** Only for the thread that loads presets: a host restoring a project
+        replaces the current preset on its own thread, so views ask
+        isCurrentPreset() instead. */
     Preset* getCurrentPreset() const noexcept { return currentPreset.get(); }
+    /** Whether preset holds what the current preset holds (false without
+        one); safe on any thread. */
+    bool isCurrentPreset (const Preset& preset) const;
 
     /** Reads only the outer element: its "type" or its tag is this preset type. */
     bool isPresetFile (const juce::File& file) const;

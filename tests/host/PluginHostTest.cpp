@@ -20,6 +20,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+// Xlib's event-type macros would rename the framework's key class.
+#undef KeyPress
+#undef KeyRelease
 
 namespace
 {
@@ -91,6 +94,27 @@ juce::XmlElement* hostParameterList (juce::XmlElement& document)
 
     return nullptr;
 }
+
+/** The keys a host's window hears. */
+struct HostKeyLog : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        keys.add (key);
+        return true;
+    }
+
+    bool received (const juce::KeyPress& key) const
+    {
+        for (const auto& k : keys)
+            if (juce::KeyPress (k.getKeyCode(), k.getModifiers().withoutMouseButtons(), 0) == key)
+                return true;
+
+        return false;
+    }
+
+    juce::Array<juce::KeyPress> keys;
+};
 
 /** The mouse and keyboard of the virtual display, driven as a user would
     (XTest): the events reach whatever window is under the pointer or has
@@ -709,8 +733,11 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
 
     // 3. The host's shortcuts, with the plug-in's window focused by the
     //    clicks above: none may reach the plug-in's commands (a save dialog,
-    //    a reset to the initial state, a cleared history).
+    //    a reset to the initial state, a cleared history), and each reaches
+    //    the host's window around the plug-in's view.
     const auto windows = input.countTopLevelWindows();
+    HostKeyLog hostKeys;
+    editor->addKeyListener (&hostKeys);
     input.chord ({ XK_Control_L }, XK_s);
     input.chord ({ XK_Control_L, XK_Shift_L }, XK_s);
     input.chord ({ XK_Control_L }, XK_n);
@@ -719,8 +746,16 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     input.chord ({ XK_Control_L }, XK_q);
     input.chord ({}, XK_F1);
     DisplayInput::settle (500);
+    editor->removeKeyListener (&hostKeys);
     EXPECT_EQ (input.countTopLevelWindows(), windows);
     EXPECT_EQ (value ("threshold"), afterFine);
+
+    using K = juce::KeyPress;
+    const auto ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
+
+    for (const auto& expected : { K ('s', ctrl, 0), K ('s', ctrl | shift, 0), K ('n', ctrl, 0), K ('o', ctrl, 0),
+                                  K ('p', ctrl, 0), K ('q', ctrl, 0), K (K::F1Key) })
+        EXPECT_TRUE (hostKeys.received (expected)) << expected.getTextDescription();
 
     // 4. Host resizes: whatever size the host asks, the face is its design
     //    size times one scale, with its bars.

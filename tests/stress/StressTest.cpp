@@ -2,7 +2,8 @@
 // the audio thread processes blocks while the host's thread automates all
 // 21 parameters and saves and restores the state, and the message thread
 // loads presets and the default state, changes the oversampling, undoes and
-// redoes, and runs the deferred notifications. Built and run with
+// redoes, reloads skins under the open editor, delivers the change messages
+// and runs the deferred notifications. Built and run with
 // -fsanitize=thread (scripts/hardening.sh); any report fails the run.
 #include "frame/MultiFxFrame.h"
 #include "model/ProductFolders.h"
@@ -16,6 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -36,6 +42,7 @@ int main (int argc, char** argv)
     const auto scratch = juce::File::createTempFile ("torvik-stress");
     scratch.getChildFile ("user").createDirectory();
     sourceData.copyDirectoryTo (scratch.getChildFile ("data"));
+    juce::File (TORVIK_SKINS_DIR).copyDirectoryTo (scratch.getChildFile ("data").getChildFile ("skins"));
     ProductFolders::setOverrides (scratch.getChildFile ("data"), scratch.getChildFile ("user"));
 
     const auto presets = presetFiles (sourceData);
@@ -51,6 +58,15 @@ int main (int argc, char** argv)
 
         // A default state on disk, for the message thread to load.
         product.writeDefaultState();
+
+        // The editor is open all along, its skin's comps bound to the
+        // parameters the host automates.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        juce::StringArray skins;
+
+        for (const auto& folder :
+             MultiFxProduct::getSkinsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
+            skins.add (folder.getFileName());
 
         std::atomic<bool> stop { false };
         std::atomic<long> blocks { 0 }, hostRounds { 0 }, messageRounds { 0 };
@@ -105,10 +121,11 @@ int main (int argc, char** argv)
         auto* list = product.getPresetList();
         auto& history = frame.getHistory();
         int step = 0;
+        int skinSwitches = 0;
 
         while (std::chrono::steady_clock::now() < end)
         {
-            switch (step++ % 7)
+            switch (step++ % 9)
             {
                 case 0:
                     if (! presets.isEmpty())
@@ -133,9 +150,27 @@ int main (int argc, char** argv)
                     strip.threshold.setValue (-30.0, &history, "threshold");
                     break;
                 }
-                default:
-                    processor->setNonRealtime ((step / 7) % 5 == 0);
+                case 6:
+                    processor->setNonRealtime ((step / 9) % 5 == 0);
                     break;
+                case 7:
+                    // A skin load is long when instrumented; two switches
+                    // (to the other skin and back) show that the views
+                    // rebuilt under the running threads are safe.
+                    if (! skins.isEmpty() && skinSwitches < 2 && step > 9 * 20 * (skinSwitches + 1))
+                        product.selectSkin (skins[(++skinSwitches) % skins.size()]);
+                    break;
+                default:
+                {
+                    // The views hear of everything above.
+                    const auto until = juce::Time::getMillisecondCounter() + 5;
+
+                    while (juce::Time::getMillisecondCounter() < until)
+                        if (! juce::dispatchNextMessageOnSystemQueue (true))
+                            break;
+
+                    break;
+                }
             }
 
             frame.flushDeferredNotifications();
@@ -145,6 +180,7 @@ int main (int argc, char** argv)
         stop = true;
         audio.join();
         host.join();
+        editor.reset();
 
         std::printf ("stress: %ld blocks, %ld host rounds, %ld message rounds in %d s\n", blocks.load(),
                      hostRounds.load(), messageRounds.load(), seconds);
