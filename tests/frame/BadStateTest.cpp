@@ -1,17 +1,14 @@
-#include "frame/ZELKFrame.h"
-#include "product/MultiFxProduct.h"
-#include "strip/CompStrip.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h> // declares createPluginFilter
 
 namespace
 {
 /** Runs a few blocks of a loud tone; answers whether every sample was finite. */
-bool outputStaysFinite (juce::AudioProcessor& p)
+bool outputStaysFinite (PluginInstance& instance)
 {
-    p.setPlayConfigDetails (2, 2, 48000.0, 256);
-    p.prepareToPlay (48000.0, 256);
+    instance.prepare (48000.0, 256);
+    auto& p = *instance.processor;
     juce::MidiBuffer midi;
 
     for (int block = 0; block < 40; ++block)
@@ -44,9 +41,8 @@ TEST (BadState, ExtremePresetValuesNeverPutNaNOrInfinityOut)
 
     for (auto& [name, value] : extremes)
     {
-        std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-        auto& frame = dynamic_cast<ZELKFrame&> (*p);
-        auto& strip = dynamic_cast<CompStrip&> (*dynamic_cast<MultiFxProduct&> (*frame.getProduct()).getElement());
+        PluginInstance instance;
+        auto& strip = instance.strip;
         strip.compressorState.setValue (1.0);
 
         juce::XmlElement preset ("preset");
@@ -55,7 +51,7 @@ TEST (BadState, ExtremePresetValuesNeverPutNaNOrInfinityOut)
         e->setAttribute ("value", value);
         strip.parameters.readXml (preset, 1, nullptr);
 
-        EXPECT_TRUE (outputStaysFinite (*p)) << name << " = " << value;
+        EXPECT_TRUE (outputStaysFinite (instance)) << name << " = " << value;
 
         // Once the value is sane again, sound comes back.
         Parameter* parameter = nullptr;
@@ -70,7 +66,7 @@ TEST (BadState, ExtremePresetValuesNeverPutNaNOrInfinityOut)
             for (int c = 0; c < 2; ++c)
                 buffer.setSample (c, n, 0.5f * (float) std::sin (0.05 * n));
         juce::MidiBuffer midi;
-        p->processBlock (buffer, midi);
+        instance.processor->processBlock (buffer, midi);
         EXPECT_GT (buffer.getMagnitude (0, 2048, 2048), 0.01f) << name;
     }
 }

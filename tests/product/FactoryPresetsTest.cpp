@@ -1,8 +1,8 @@
 #include "TorvikProcessor.h"
+#include "support/PluginInstance.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h> // declares createPluginFilter
 
 namespace
 {
@@ -46,19 +46,18 @@ TEST (FactoryPresets, EveryPresetLoadsAndStaysFiniteOverALevelSweep)
 {
     RenderHooks hooks;
     addTorvikProductHooks (hooks);
-    std::unique_ptr<juce::AudioProcessor> fresh (createPluginFilter());
-    const auto defaults = hostValues (*fresh);
+    const auto defaults = hostValues (*PluginInstance().processor);
 
     for (const auto& file : factoryPresets())
     {
-        std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+        PluginInstance instance;
+        auto& p = instance.processor;
         ASSERT_TRUE (hooks.applyPreset (*p, file.getFullPathName()).wasOk()) << file.getFileName();
 
         // init is the defaults; every other preset is a sound of its own.
         EXPECT_EQ (hostValues (*p) == defaults, file.getFileName() == "init.xml") << file.getFileName();
 
-        p->setPlayConfigDetails (2, 2, 48000.0, 512);
-        p->prepareToPlay (48000.0, 512);
+        instance.prepare (48000.0, 512);
 
         juce::MidiBuffer midi;
         double phase = 0.0;

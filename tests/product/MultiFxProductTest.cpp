@@ -4,29 +4,21 @@
 #include "model/ProductFolders.h"
 #include "strip/CompStrip.h"
 #include "support/MessagePump.h"
+#include "support/PluginInstance.h"
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h> // declares createPluginFilter
-
-namespace
-{
-MultiFxProduct& productOf (juce::AudioProcessor& p)
-{
-    return dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (p).getProduct());
-}
-} // namespace
 
 TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
 {
     {
-        std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-        EXPECT_EQ (productOf (*p).buildSkinChooser(), nullptr); // no skins: no chooser
+        PluginInstance instance;
+        EXPECT_EQ (instance.product.buildSkinChooser(), nullptr); // no skins: no chooser
     }
 
     TestSkins::TwoSkins skins;
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    auto& product = productOf (*p);
+    PluginInstance instance;
+    auto& product = instance.product;
     ASSERT_NE (product.getSkin(), nullptr);
     EXPECT_EQ (product.getSkin()->getFile(), MultiFxProduct::getSkinsFolder().getChildFile ("default/skin.zelkskin"));
 
@@ -41,7 +33,7 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
     // state lock, which comes first, and reads files).
     const auto violations = LockOrder::getViolations();
     {
-        const ScopedProcessLock sl (dynamic_cast<ZELKFrame&> (*p).getProcessLock());
+        const ScopedProcessLock sl (instance.frame.getProcessLock());
 
         for (auto* option : chooser->getOptions())
             if (option->getName() == "dark")
@@ -60,8 +52,8 @@ TEST (MultiFxProduct, SkinChooserListsTheSkinFoldersAndSwitches)
 TEST (MultiFxProduct, ADocumentWithoutTheEditorsAttributesKeepsSkinScaleAndReadouts)
 {
     TestSkins::TwoSkins skins;
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    auto& product = productOf (*p);
+    PluginInstance instance;
+    auto& product = instance.product;
     auto& skin = TestSkins::skinOf (product);
     product.selectSkin ("dark");
     skin.setScale (1.25, true);
@@ -91,8 +83,8 @@ TEST (MultiFxProduct, ADocumentWithoutTheEditorsAttributesKeepsSkinScaleAndReado
 TEST (MultiFxProduct, StoredSkinPathsOnlyCountInsideTheSkinsFolder)
 {
     TestSkins::TwoSkins skins;
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    auto& product = productOf (*p);
+    PluginInstance instance;
+    auto& product = instance.product;
 
     juce::XmlElement xml ("state");
     product.writeXmlAttributes (xml, 1);
