@@ -100,9 +100,13 @@ bool PresetListBase::isPresetFile (const juce::File& file) const
         return false;
 
     const auto outer = OutsideText::parseXmlFile (file, true);
+    return outer != nullptr && isPresetElement (*outer);
+}
 
-    return outer != nullptr && (outer->getStringAttribute ("type").equalsIgnoreCase (presetType) ||
-                                outer->getTagName().equalsIgnoreCase (presetType));
+bool PresetListBase::isPresetElement (const juce::XmlElement& outer) const
+{
+    return outer.getStringAttribute ("type").equalsIgnoreCase (presetType) ||
+           outer.getTagName().equalsIgnoreCase (presetType);
 }
 
 void PresetListBase::addListener (PresetListListener* listener)
@@ -151,17 +155,20 @@ void PresetListBase::loadPreset (std::unique_ptr<Preset> preset, juce::UndoManag
 }
 
 //==============================================================================
-void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& menuFiles,
+void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu* menu, juce::StringArray& menuFiles,
                                  int firstItemId)
 {
     if (! folder.isDirectory())
         return;
 
     LockProbe::note (LockProbe::Work::folderScan);
-    const bool unmodified = isUnmodified();
+    bool unmodified = true;
     juce::String currentPath;
 
+    if (menu != nullptr)
     {
+        unmodified = isUnmodified();
+
         // A host restoring a project replaces the current preset on its own
         // thread; only the path is read under the lock, not the folder.
         const ScopedStateLock sl (stateLock);
@@ -177,31 +184,39 @@ void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu
         if (entry.isDirectory())
         {
             juce::PopupMenu subMenu;
-            scanFolder (file, subMenu, menuFiles, firstItemId);
+            scanFolder (file, menu != nullptr ? &subMenu : nullptr, menuFiles, firstItemId);
 
-            if (subMenu.getNumItems() > 0)
-                menu.addSubMenu (file.getFileName(), subMenu);
+            if (menu != nullptr && subMenu.getNumItems() > 0)
+                menu->addSubMenu (file.getFileName(), subMenu);
 
             continue;
         }
 
-        if (! file.hasFileExtension ("xml") || ! isPresetFile (file))
+        if (! file.hasFileExtension ("xml"))
             continue;
 
         const auto outer = OutsideText::parseXmlFile (file, true);
-        auto text = outer != nullptr ? outer->getStringAttribute ("name") : juce::String();
 
-        // A file without a name still needs a readable row.
-        if (text.isEmpty())
-            text = file.getFileNameWithoutExtension();
+        if (outer == nullptr || ! isPresetElement (*outer))
+            continue;
 
-        juce::PopupMenu::Item item (text);
-        item.itemID = firstItemId + menuFiles.size();
+        if (menu != nullptr)
+        {
+            auto text = outer->getStringAttribute ("name");
 
-        if (currentPath.isNotEmpty() && file.getFullPathName() == currentPath)
-            item.image = MenuIcon::create (unmodified ? "checked" : "semiChecked");
+            // A file without a name still needs a readable row.
+            if (text.isEmpty())
+                text = file.getFileNameWithoutExtension();
 
-        menu.addItem (std::move (item));
+            juce::PopupMenu::Item item (text);
+            item.itemID = firstItemId + menuFiles.size();
+
+            if (currentPath.isNotEmpty() && file.getFullPathName() == currentPath)
+                item.image = MenuIcon::create (unmodified ? "checked" : "semiChecked");
+
+            menu->addItem (std::move (item));
+        }
+
         menuFiles.add (file.getFullPathName());
     }
 }
@@ -209,8 +224,8 @@ void PresetListBase::scanFolder (const juce::File& folder, juce::PopupMenu& menu
 void PresetListBase::buildPresetMenu (juce::PopupMenu& menu, juce::StringArray& menuFiles, int firstItemId)
 {
     juce::PopupMenu user, factory;
-    scanFolder (getUserFolder(), user, menuFiles, firstItemId);
-    scanFolder (getFactoryFolder(), factory, menuFiles, firstItemId);
+    scanFolder (getUserFolder(), &user, menuFiles, firstItemId);
+    scanFolder (getFactoryFolder(), &factory, menuFiles, firstItemId);
 
     menu.addSubMenu ("factory", factory, true, MenuIcon::create ("logo"));
     menu.addSubMenu ("user", user, true, MenuIcon::create ("user"));
@@ -270,9 +285,12 @@ PresetListBase::MenuChoice PresetListBase::handlePresetMenuResult (int chosenId,
 //==============================================================================
 juce::StringArray PresetListBase::collectMenuFiles()
 {
-    juce::PopupMenu menu;
+    // The menu's files in the menu's order, without the menu: the preset bar
+    // asks at every change of the edit history, and the rows, their icons
+    // and the comparison with the current file are only for showing it.
     juce::StringArray menuFiles;
-    buildPresetMenu (menu, menuFiles, 1);
+    scanFolder (getUserFolder(), nullptr, menuFiles, 1);
+    scanFolder (getFactoryFolder(), nullptr, menuFiles, 1);
     return menuFiles;
 }
 

@@ -197,7 +197,10 @@ public:
     void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
 
 private:
-    void scanFolder (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& menuFiles, int firstItemId);
+    /** Adds the folder's preset files to menuFiles and, given a menu, their
+        rows to it. */
+    void scanFolder (const juce::File& folder, juce::PopupMenu* menu, juce::StringArray& menuFiles, int firstItemId);
+    bool isPresetElement (const juce::XmlElement& outer) const;
     juce::StringArray collectMenuFiles();
     int indexOfCurrentFile (const juce::StringArray& menuFiles);
     void currentPresetChanged();
