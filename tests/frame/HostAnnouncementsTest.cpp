@@ -219,9 +219,12 @@ TEST (HostAnnouncements, WithTheSettingOnGesturesAreBeginValuesEndAndLoadsAnnoun
     i.frame.editGestureEnded (r);
     EXPECT_TRUE (host.take().isEmpty());
 
-    // A change with no gesture (undo) goes out without one.
-    i.frame.getHistory().beginNewTransaction ("change ratio");
-    r.setValue (0.8, &i.frame.getHistory(), "change ratio");
+    // Changes without a gesture (an edit made elsewhere, its undo) go out
+    // without one.
+    edit (i, ratio, 0.8);
+    i.frame.flushDeferredNotifications();
+    EXPECT_EQ (host.take(), juce::StringArray ("v9"));
+    EXPECT_EQ (host.values[ratio], 0.8f);
     i.frame.getHistory().undo();
     i.frame.flushDeferredNotifications();
     EXPECT_EQ (host.take(), juce::StringArray ("v9"));
@@ -229,7 +232,7 @@ TEST (HostAnnouncements, WithTheSettingOnGesturesAreBeginValuesEndAndLoadsAnnoun
 
     // A preset load announces exactly the parameters it changed.
     const auto before = hostValues (i);
-    loadPreset (i, factoryPreset ("vocals/vocal presence.xml"));
+    loadPreset (i, factoryPreset ("vocals/vocal air.xml"));
     const auto changed = changedBetween (before, hostValues (i));
     ASSERT_FALSE (changed.isEmpty());
     i.frame.flushDeferredNotifications();

@@ -232,9 +232,12 @@ TEST (HostParameterUnits, EveryHostValueIsTheNumberThePlugInShows)
             const auto text = adapter.getCurrentValueAsText();
             const auto host = adapter.convertFrom0to1 (n);
 
-            if (text.startsWith ("inf"))
+            // Above 1000:1 (the infinite ratio included) a host is offered
+            // its range's top, which it writes as the infinite ratio.
+            if (adapter.getScale().law == HostScale::Law::ratio && n >= 0.999f)
             {
                 EXPECT_EQ (host, (float) HostScale::maximumRatio);
+                EXPECT_EQ (adapter.convertTo0to1 (host), 1.0f);
                 continue;
             }
 
@@ -242,10 +245,7 @@ TEST (HostParameterUnits, EveryHostValueIsTheNumberThePlugInShows)
             const auto shown = text.getDoubleValue();
             EXPECT_NEAR (host, shown, 0.005 + 1.0e-5 * std::abs (shown));
 
-            if (adapter.getScale().law != HostScale::Law::ratio || n < 0.999f)
-            {
-                EXPECT_NEAR (adapter.convertTo0to1 (host), n, 2.0e-6);
-            }
+            EXPECT_NEAR (adapter.convertTo0to1 (host), n, 2.0e-6);
         }
     }
 }

@@ -1032,7 +1032,9 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
     EXPECT_EQ (heard.take(), changed);
 
     if (! isVst3())
+    {
         EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+    }
 
     editor->removeFromDesktop();
     editor.reset();
@@ -1122,8 +1124,12 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
 
     // Nothing normalised is left but the choices' own 0..1.
     for (int k = 0; k < numHostParameters; ++k)
+    {
         if (! describe (k).contains ("lv2:enumeration"))
+        {
             EXPECT_TRUE (describe (k).contains ("units:unit")) << hostOrder[(size_t) k];
+        }
+    }
 }
 
 TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
