@@ -155,12 +155,13 @@ private:
 double realValueInDocument (juce::XmlElement& document, int index)
 {
     auto* list = hostParameterList (document);
+    const auto name = juce::String (hostOrder[(size_t) index]);
+    auto* entry = list != nullptr ? list->getChildByAttribute ("name", name) : nullptr;
 
-    if (list == nullptr || list->getChildElement (index) == nullptr)
+    if (entry == nullptr)
         return std::nan ("");
 
-    const auto name = juce::String (hostOrder[(size_t) index]);
-    const auto stored = list->getChildElement (index)->getDoubleAttribute ("value");
+    const auto stored = entry->getDoubleAttribute ("value");
 
     if (name.endsWith ("-gain"))
         return 15.0 * stored; // a band's gain is stored as -1..1
@@ -210,15 +211,17 @@ juce::StringArray lv2Disagreements (juce::AudioPluginInstance& instance)
     return differences;
 }
 
-/** The host list's stored values, in host order. */
+/** The host list's stored values, in host order (the document keeps the
+    list in the element's order, the reverse). */
 juce::StringArray storedValues (juce::AudioPluginInstance& instance)
 {
     juce::StringArray values;
 
     if (auto document = HostedState::getDocument (instance))
         if (auto* list = hostParameterList (*document))
-            for (auto* entry : list->getChildIterator())
-                values.add (entry->getStringAttribute ("value"));
+            for (const auto* name : hostOrder)
+                if (auto* entry = list->getChildByAttribute ("name", name))
+                    values.add (entry->getStringAttribute ("value"));
 
     return values;
 }
