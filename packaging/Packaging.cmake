@@ -12,30 +12,31 @@
 # These rules belong to the component "deb" only and are left out of a plain
 # `cmake --install`, whose folders stay as they are.
 
-include(GNUInstallDirs)
+# The destinations are absolute: they are the system's folders, not ones
+# below an installation prefix, and the package is staged with DESTDIR.
 
 set(TORVIK_PACKAGE_ARTEFACTS "${PROJECT_BINARY_DIR}/plugin/TORVIK_artefacts/$<CONFIG>")
 
 install(DIRECTORY "${TORVIK_PACKAGE_ARTEFACTS}/VST3/TORVIK.vst3"
-    DESTINATION "lib/vst3"
+    DESTINATION "/usr/lib/vst3"
     USE_SOURCE_PERMISSIONS
     COMPONENT deb EXCLUDE_FROM_ALL)
 
 install(DIRECTORY "${TORVIK_PACKAGE_ARTEFACTS}/LV2/TORVIK.lv2"
-    DESTINATION "lib/lv2"
+    DESTINATION "/usr/lib/lv2"
     USE_SOURCE_PERMISSIONS
     COMPONENT deb EXCLUDE_FROM_ALL)
 
 install(TARGETS TORVIK_Standalone torvik-render
-    RUNTIME DESTINATION "bin"
+    RUNTIME DESTINATION "/usr/bin"
     COMPONENT deb EXCLUDE_FROM_ALL)
 
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/torvik.desktop"
-    DESTINATION "share/applications"
+    DESTINATION "/usr/share/applications"
     COMPONENT deb EXCLUDE_FROM_ALL)
 
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/torvik.svg"
-    DESTINATION "share/icons/hicolor/scalable/apps"
+    DESTINATION "/usr/share/icons/hicolor/scalable/apps"
     COMPONENT deb EXCLUDE_FROM_ALL)
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/"
@@ -55,9 +56,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Harmonic colouring with noise, three saturations, an RMS compressor with a side-chain high-pass, a five-band equaliser and mid/side processing, oversampled, with a latency-compensated bypass. VST3 and LV2 plug-ins, a standalone program and the offline renderer torvik-render.")
 set(CPACK_PACKAGE_CONTACT "audioZELK <support@audiozelk.example>")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-# The product data folder is absolute; installed into the package's root
-# like the rest.
+# Every destination is absolute; they are staged into the package's root.
 set(CPACK_SET_DESTDIR ON)
 # Only the package's own rules, from this build folder.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
