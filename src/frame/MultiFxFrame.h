@@ -44,7 +44,7 @@ class HostParameter;
     Host writes set what the host knows, so they are never sent back; the
     audio thread announces nothing. */
 class MultiFxFrame : public ZELKFrame,
-                    public HostEditLink
+                     public HostEditLink
 {
 public:
     MultiFxFrame();

@@ -20,7 +20,8 @@ struct Lv2Made
 };
 
 /** An instance made as the LV2 wrapper makes it. */
-struct Lv2Instance : Lv2Made, PluginInstance
+struct Lv2Instance : Lv2Made,
+                     PluginInstance
 {
     Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
 };

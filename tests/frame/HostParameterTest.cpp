@@ -191,7 +191,8 @@ struct Lv2Made
     Lv2Made() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
 };
 
-struct Lv2Instance : Lv2Made, PluginInstance
+struct Lv2Instance : Lv2Made,
+                     PluginInstance
 {
     Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
 };
@@ -257,10 +258,10 @@ TEST (HostParameterUnits, AHostValueLandsWhereTheSameNormalisedWriteLands)
         const char* name;
         float hostValue, normalised;
     };
-    const Case cases[] = { { "threshold", -25.0f, 0.5f },  { "threshold", -50.0f, 0.0f }, { "ratio", 4.0f, 0.75f },
-                           { "ratio", 1000.0f, 1.0f },     { "mix", 50.0f, 0.5f },        { "gain", 7.5f, 0.75f },
-                           { "pk1-gain", -7.5f, 0.25f },   { "hp-frequency", 80.0f, 0.5f }, // 20 * 16^0.5
-                           { "sc-frequency", 320.0f, 1.0f }, { "eq-state", 0.0f, 0.0f },  { "ms", 1.0f, 1.0f } };
+    const Case cases[] = { { "threshold", -25.0f, 0.5f },    { "threshold", -50.0f, 0.0f },   { "ratio", 4.0f, 0.75f },
+                           { "ratio", 1000.0f, 1.0f },       { "mix", 50.0f, 0.5f },          { "gain", 7.5f, 0.75f },
+                           { "pk1-gain", -7.5f, 0.25f },     { "hp-frequency", 80.0f, 0.5f }, // 20 * 16^0.5
+                           { "sc-frequency", 320.0f, 1.0f }, { "eq-state", 0.0f, 0.0f },      { "ms", 1.0f, 1.0f } };
 
     for (const auto& c : cases)
     {

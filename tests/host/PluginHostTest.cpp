@@ -16,8 +16,8 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <mutex>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -94,7 +94,6 @@ juce::XmlElement* hostParameterList (juce::XmlElement& document)
 
     return nullptr;
 }
-
 
 /** What the host hears from the plug-in on its parameters: "v10" a value
     of host index 10, "b10" and "e10" the begin and end of a gesture. */
@@ -204,8 +203,8 @@ juce::StringArray lv2Disagreements (juce::AudioPluginInstance& instance)
         const auto plugIn = realValueInDocument (*document, k);
 
         if (! (std::abs (host - plugIn) <= 1.0e-4 * juce::jmax (1.0, std::abs (plugIn))))
-            differences.add (juce::String (hostOrder[(size_t) k]) + ": host " + juce::String (host, 6) + ", plug-in "
-                             + juce::String (plugIn, 6));
+            differences.add (juce::String (hostOrder[(size_t) k]) + ": host " + juce::String (host, 6) + ", plug-in " +
+                             juce::String (plugIn, 6));
     }
 
     return differences;
@@ -1004,9 +1003,10 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
         EXPECT_TRUE (events.contains ("v10")) << events.joinIntoString (" ");
         EXPECT_EQ (events.indexOf ("b10", false, 1), -1) << "one gesture: " << events.joinIntoString (" ");
         EXPECT_TRUE (onlyThreshold (events, { "b10", "v10", "e10" })) << events.joinIntoString (" ");
-        EXPECT_EQ (pluginParameters (*instance)[thresholdIndex]->getCurrentValueAsText(),
-                   juce::String (documentValue (*HostedState::getDocument (*instance), "threshold").getDoubleValue(),
-                                 2) + "db");
+        EXPECT_EQ (
+            pluginParameters (*instance)[thresholdIndex]->getCurrentValueAsText(),
+            juce::String (documentValue (*HostedState::getDocument (*instance), "threshold").getDoubleValue(), 2) +
+                "db");
     }
     else
     {
@@ -1101,7 +1101,9 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
         juce::StringArray lines;
     };
     const Case cases[] = {
-        { 10, { "rdfs:label \"threshold\"", "lv2:default 0 ;", "lv2:minimum -50 ;", "lv2:maximum 0", "units:unit units:db" } },
+        { 10,
+          { "rdfs:label \"threshold\"", "lv2:default 0 ;", "lv2:minimum -50 ;", "lv2:maximum 0",
+            "units:unit units:db" } },
         { 18,
           { "rdfs:label \"pk1-frequency\"", "lv2:default 419.52", "lv2:minimum 80 ;", "lv2:maximum 2200",
             "units:unit units:hz", "pprop:logarithmic" } },
@@ -1161,7 +1163,9 @@ TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
         const char* typed;
         float normalised;
     };
-    const Case cases[] = { { thresholdIndex, "-25", 0.5f }, { 9, "4", 0.75f }, { 3, "50", 0.5f },
+    const Case cases[] = { { thresholdIndex, "-25", 0.5f },
+                           { 9, "4", 0.75f },
+                           { 3, "50", 0.5f },
                            { 20, "80", 0.5f }, // 20 Hz * 16^0.5
                            { 17, "-7.5", 0.25f } };
 
