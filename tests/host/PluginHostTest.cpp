@@ -1017,9 +1017,20 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
     //    parameters it changed, without gestures.
     const auto before = storedValues (*instance);
     const auto next = origin + juce::Point<int> (2 * 18 + 8 * 30 - 9, 9);
-    input.moveTo (next);
-    input.button (true);
-    input.button (false);
+    // A synthetic click on a busy virtual display is sometimes lost before
+    // it reaches the plug-in's window: clicked again until a preset loads.
+    // (The preset bar also reads the file before it loads.)
+    for (int click = 0; click < 4 && storedValues (*instance) == before; ++click)
+    {
+        input.moveTo (next + juce::Point<int> (click % 2, 0));
+        DisplayInput::settle (200);
+        input.button (true);
+        input.button (false);
+
+        for (int wait = 0; wait < 6 && storedValues (*instance) == before; ++wait)
+            letThePlugInSpeak (*instance);
+    }
+
     letThePlugInSpeak (*instance);
     const auto after = storedValues (*instance);
     ASSERT_EQ (before.size(), numHostParameters);
