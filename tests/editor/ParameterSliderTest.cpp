@@ -693,4 +693,17 @@ TEST (ParameterSlider, EveryGestureReachesTheHostLinkOutsideTheLock)
     editor.add (slider, { 10, 10, 60, 18 });
     MouseGestures (slider).click (centre);
     EXPECT_EQ (editor.events, juce::StringArray ({ "began 0.00", "ended 1.00" }));
+
+    // The readout popup is a window of its own; a drag in it still reaches
+    // the link of the editor whose control opened it.
+    SimpleParameter g ("gain", 0.0, 1.0, 0.2);
+    LinkedEditor other;
+    ParameterSlider opener (&g);
+    other.add (opener, { 10, 10, 60, 18 });
+    ParameterSlider::showPopup (&g, &opener, false);
+    auto* popup = dynamic_cast<ParameterPopup*> (CompPopup::getInstance().getContent());
+    ASSERT_NE (popup, nullptr);
+    MouseGestures (popup->getSlider()).dragBy (centre, -50.0f);
+    EXPECT_EQ (other.events, juce::StringArray ({ "began 0.20", "changed 0.30", "ended 0.30" }));
+    CompPopup::hideInstanceAfter (0);
 }
