@@ -42,6 +42,26 @@ juce::CriticalSection& ParameterPopup::getLock() { return findLockSource (target
 
 ZELKHistory* ParameterPopup::getHistory() { return findHistory (target.getComponent()); }
 
+// The popup is a window of its own: the editor's link is found from the
+// control that opened it.
+void ParameterPopup::editGestureBegan (Parameter& p)
+{
+    if (auto* link = HostEditLink::findFor (target.getComponent()))
+        link->editGestureBegan (p);
+}
+
+void ParameterPopup::editGestureChanged (Parameter& p)
+{
+    if (auto* link = HostEditLink::findFor (target.getComponent()))
+        link->editGestureChanged (p);
+}
+
+void ParameterPopup::editGestureEnded (Parameter& p)
+{
+    if (auto* link = HostEditLink::findFor (target.getComponent()))
+        link->editGestureEnded (p);
+}
+
 void ParameterPopup::resized()
 {
     title.setBounds (0, 0, getWidth(), EditorLayout::rowHeight);

@@ -3,6 +3,7 @@
 #include "editor/ParameterSlider.h"
 #include "model/HistorySource.h"
 #include "model/LockSource.h"
+#include "params/HostEditLink.h"
 
 /** The value readout shown in the floating popup while the user works with a
     control: the parameter's display name over a control that always shows
@@ -11,10 +12,12 @@
     Dragging the title moves the popup.
 
     Edits made in it go to the lock and history found above the control that
-    opened it, so they are undone with that editor's history. Message thread. */
+    opened it, so they are undone with that editor's history, and reach the
+    host as that editor's own gestures do. Message thread. */
 class ParameterPopup : public juce::Component,
                        public LockSource,
-                       public HistorySource
+                       public HistorySource,
+                       public HostEditLink
 {
 public:
     ParameterPopup (Parameter* parameter, juce::Component* target);
@@ -29,6 +32,9 @@ public:
 
     juce::CriticalSection& getLock() override;
     ZELKHistory* getHistory() override;
+    void editGestureBegan (Parameter& p) override;
+    void editGestureChanged (Parameter& p) override;
+    void editGestureEnded (Parameter& p) override;
 
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -10,6 +10,7 @@
 #include "model/MenuIcon.h"
 #include "model/ParameterGroup.h"
 #include "model/ZELKHistory.h"
+#include "params/HostEditLink.h"
 #include "params/ModulationConnection.h"
 #include "params/ModulationMenu.h"
 #include "params/ParameterOptionMenu.h"
@@ -232,6 +233,27 @@ void ParameterSlider::beginChangeAll()
             p->beginChange();
 }
 
+void ParameterSlider::tellHost (HostPhase phase)
+{
+    auto* link = HostEditLink::findFor (this);
+
+    if (link == nullptr)
+        return;
+
+    for (int i = parameters.size(); --i >= 0;)
+    {
+        if (auto* p = parameters.getReference (i).get())
+        {
+            if (phase == HostPhase::began)
+                link->editGestureBegan (*p);
+            else if (phase == HostPhase::changed)
+                link->editGestureChanged (*p);
+            else
+                link->editGestureEnded (*p);
+        }
+    }
+}
+
 void ParameterSlider::recordChangeAll (bool firstToLast)
 {
     auto* h = history();
@@ -302,6 +324,7 @@ void ParameterSlider::timerCallback()
     {
         CompPopup::hideInstanceAfter (1000);
         wheelGestureOpen = false;
+        tellHost (HostPhase::ended);
     }
 
     recentlyChanged = false;
@@ -452,6 +475,7 @@ void ParameterSlider::mouseDown (const juce::MouseEvent& e)
 
     beginChangeAll();
     beginTransaction (getNameText(), this);
+    tellHost (HostPhase::began);
 
     if (shouldShowReadouts() && e.mods.isLeftButtonDown())
         showPopup (mainParameter.get(), this, false);
@@ -476,6 +500,8 @@ void ParameterSlider::mouseDrag (const juce::MouseEvent& e)
         const ScopedProcessLock sl (findLockSource (this));
         p->dragBy (-dy, step);
     }
+
+    tellHost (HostPhase::changed);
 }
 
 void ParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -491,7 +517,10 @@ void ParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     beginChangeAll();
 
     if (! wheelGestureOpen)
+    {
         beginTransaction (quoted (getNameText()), this);
+        tellHost (HostPhase::began);
+    }
 
     auto* h = history();
     const auto direction = wheel.deltaY > 0.0f ? 1.0 : -1.0;
@@ -509,6 +538,7 @@ void ParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         }
     }
 
+    tellHost (HostPhase::changed);
     wheelGestureOpen = true;
     startTimer (recentMilliseconds);
 
@@ -568,6 +598,8 @@ void ParameterSlider::mouseUp (const juce::MouseEvent& e)
             recordChangeAll (false);
     }
 
+    tellHost (HostPhase::ended);
+
     for (int i = parameters.size(); --i >= 0;)
         if (auto* p = parameters.getReference (i).get())
             for (int k = p->getInteractionListeners().size(); --k >= 0;)
@@ -609,6 +641,7 @@ void ParameterSlider::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
     auto* main = mainParameter.get();
 
     beginChangeAll();
+    tellHost (HostPhase::began);
 
     if (main != nullptr)
         if (auto* reader = main->getTextReader())
@@ -616,6 +649,7 @@ void ParameterSlider::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
 
     hideEditor (true);
     recordChangeAll (true);
+    tellHost (HostPhase::ended);
 
     if (mainParameter.get() != nullptr)
         changeListenerCallback (nullptr);
@@ -658,7 +692,9 @@ void ParameterSlider::applyChosenMenuItem (int itemId)
     // it again (an empty transaction is only renamed) so the choice is one
     // step named after the control whatever happened in between.
     auto* h = beginTransaction (getNameText(), this);
+    tellHost (HostPhase::began);
     ParameterOptionMenu::handleChosenId (main, itemId, h, {}, &findLockSource (this));
+    tellHost (HostPhase::ended);
     changeListenerCallback (nullptr);
 }
 
@@ -693,6 +729,7 @@ void ParameterSlider::setNormalisedAsOneEdit (double normalised, const juce::Str
 
     beginChangeAll();
     beginTransaction (transactionName, this);
+    tellHost (HostPhase::began);
 
     for (int i = parameters.size(); --i >= 0;)
     {
@@ -704,6 +741,7 @@ void ParameterSlider::setNormalisedAsOneEdit (double normalised, const juce::Str
     }
 
     recordChangeAll (true);
+    tellHost (HostPhase::ended);
 }
 
 void ParameterSlider::commitText (const juce::String& text, const juce::String& transactionName)
@@ -720,8 +758,10 @@ void ParameterSlider::commitText (const juce::String& text, const juce::String& 
 
     beginChangeAll();
     beginTransaction (transactionName, this);
+    tellHost (HostPhase::began);
     setValueLocked (*main, reader->parseText (main, text));
     recordChangeAll (true);
+    tellHost (HostPhase::ended);
 }
 
 void ParameterSlider::showPopup (Parameter* parameter, juce::Component* control, bool editNow)

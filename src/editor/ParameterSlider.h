@@ -24,7 +24,9 @@ class ZELKHistory;
     - double-click edits the value as text (in the readout popup when readouts
       are on), committed through the parameter's text reader.
     Every change is made while holding the lock found above the control, so a
-    block never sees a half-applied change. Gestures never reach the host.
+    block never sees a half-applied change. Each gesture is also reported to
+    the HostEditLink above the control (begun, changed after every step
+    outside the lock, ended), which tells the host when the user wants it.
 
     A control may drive several parameters (the main one first); they move
     together and the control shows the name unless all share one value.
@@ -144,6 +146,14 @@ private:
     HelpRenderer* findHelpRenderer() const;
     ZELKHistory* history() const;
     void beginChangeAll();
+    enum class HostPhase
+    {
+        began,
+        changed,
+        ended
+    };
+    /** Reports a gesture's phase for every driven parameter to the link above. */
+    void tellHost (HostPhase phase);
     void recordChangeAll (bool firstToLast);
     void setHighlights (bool on);
     void setValueLocked (Parameter& parameter, double value);

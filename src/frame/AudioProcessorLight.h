@@ -22,10 +22,11 @@ class Parameter;
     the host-parameter queries below; an index without an entry answers
     empty names and texts, reads 0 and ignores writes.
 
-    The bridge is one way: a host write reaches the parameter without undo
-    and without any notification back to the host, and nothing the plug-in
-    changes (editor, preset, undo, restored state) is announced to the host.
-    Hosts read the values back instead.
+    A host write reaches the parameter without undo and without any
+    notification back to the host. What the plug-in changes itself (editor,
+    preset, undo, restored state) is announced by the concrete frame where
+    hosts cannot read values back (LV2) or when the user asks for it (see
+    MultiFxFrame); never from here and never on the audio thread.
 
     State
     -----

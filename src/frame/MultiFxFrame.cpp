@@ -2,6 +2,7 @@
 #include "model/LockOrder.h"
 
 #include "chain/MultiOverSampler.h"
+#include "frame/HostParameter.h"
 #include "model/Translate.h"
 #include "product/Product.h"
 
@@ -18,10 +19,16 @@ MultiFxFrame::~MultiFxFrame()
 
 void MultiFxFrame::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const ScopedProcessLock sl (getProcessLock());
+    {
+        const ScopedProcessLock sl (getProcessLock());
 
-    if (auto* p = getProduct())
-        p->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+        if (auto* p = getProduct())
+            p->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    }
+
+    // The LV2 wrapper prepares once it listens to the parameters: from now
+    // on what is announced reaches the host.
+    prepared = true;
 }
 
 void MultiFxFrame::releaseResources()
@@ -82,6 +89,8 @@ void MultiFxFrame::attach (Product& newProduct)
     productRef = &newProduct;
     compensate.setDisplayName ("compensate latency on bypass");
     compensate.setDescription (Translate::getInstance()->translate ("shared", "compensateLatencyBypass"));
+    tellHost.setDisplayName ("tell the host about edits");
+    tellHost.setDescription (Translate::getInstance()->translate ("shared", "tellHostAboutEdits"));
 }
 
 void MultiFxFrame::setLatency (int samples)
@@ -145,7 +154,116 @@ bool MultiFxFrame::resizeBypassRings (bool mayWait)
 void MultiFxFrame::flushDeferredNotifications()
 {
     ZELKFrame::flushDeferredNotifications();
+    announceChangesToHost();
 
     if (ringResizePending.exchange (false))
         resizeBypassRings (! SamplerLock::isAnyHeldByCurrentThread());
+}
+
+//==============================================================================
+void MultiFxFrame::setStateFromXml (const juce::XmlElement& xml)
+{
+    ZELKFrame::setStateFromXml (xml);
+
+    // An LV2 host keeps what it had before the restore, whatever that was.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* p : getParameters())
+            if (auto* adapter = dynamic_cast<HostParameter*> (p))
+                adapter->forgetHostView();
+}
+
+void MultiFxFrame::rememberStartValues()
+{
+    for (auto* p : getParameters())
+        if (auto* adapter = dynamic_cast<HostParameter*> (p))
+            adapter->rememberStartValue();
+}
+
+HostParameter* MultiFxFrame::adapterFor (const ::Parameter& parameter) const
+{
+    const auto& published = const_cast<MultiFxFrame*> (this)->getPluginParameters();
+
+    for (int i = 0; i < published.getNumParameters(); ++i)
+        if (published.getParameter (i) == &parameter)
+            return dynamic_cast<HostParameter*> (getParameters()[i]);
+
+    return nullptr;
+}
+
+void MultiFxFrame::announceChangesToHost()
+{
+    const auto lv2 = wrapperType == wrapperType_LV2;
+
+    // Before the LV2 wrapper prepares, it does not listen yet: what it would
+    // miss stays unknown and goes out with the first flush after.
+    if (lv2 && ! prepared.load())
+        return;
+
+    // Otherwise what changed is taken as known either way, so switching the
+    // setting on later sends only what changes from then on.
+    const auto announce = lv2 || tellHost.isOn();
+
+    for (auto* p : getParameters())
+    {
+        if (auto* adapter = dynamic_cast<HostParameter*> (p))
+        {
+            float value = 0.0f;
+
+            if (adapter->takeChangeForHost (value) && announce)
+                adapter->sendValueChangedMessageToListeners (value);
+        }
+    }
+}
+
+void MultiFxFrame::editGestureBegan (::Parameter& parameter)
+{
+    if (! tellHost.isOn())
+        return;
+
+    if (auto* adapter = adapterFor (parameter))
+        openGestures.addIfNotAlreadyThere (adapter->getHostIndex());
+}
+
+void MultiFxFrame::editGestureChanged (::Parameter& parameter)
+{
+    // Without the setting the flush announces edits (under LV2 only).
+    if (! tellHost.isOn())
+        return;
+
+    auto* adapter = adapterFor (parameter);
+    float value = 0.0f;
+
+    if (adapter == nullptr || ! adapter->takeChangeForHost (value))
+        return;
+
+    // The begin goes out with the first value, so a click that changes
+    // nothing sends the host nothing.
+    const auto index = adapter->getHostIndex();
+
+    if (openGestures.contains (index) && ! begunGestures.contains (index))
+    {
+        begunGestures.add (index);
+        adapter->beginChangeGesture();
+    }
+
+    adapter->sendValueChangedMessageToListeners (value);
+}
+
+void MultiFxFrame::editGestureEnded (::Parameter& parameter)
+{
+    auto* adapter = adapterFor (parameter);
+
+    if (adapter == nullptr)
+        return;
+
+    editGestureChanged (parameter);
+    const auto index = adapter->getHostIndex();
+
+    if (begunGestures.contains (index))
+    {
+        begunGestures.removeFirstMatchingValue (index);
+        adapter->endChangeGesture();
+    }
+
+    openGestures.removeFirstMatchingValue (index);
 }

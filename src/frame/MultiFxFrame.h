@@ -2,7 +2,10 @@
 
 #include "frame/BypassDelay.h"
 #include "frame/ZELKFrame.h"
+#include "params/HostEditLink.h"
 #include "params/OnOffParameter.h"
+
+class HostParameter;
 
 /** The concrete processor: the block road into the product's effect
     element, the latency it reports, and a bypass that stays aligned with
@@ -26,8 +29,22 @@
 
     prepareToPlay and setNonRealtime hold the process lock while they reach
     the element, so the latency reports they cause from inside the
-    element's oversampler locks take the locks in the one order. */
-class MultiFxFrame : public ZELKFrame
+    element's oversampler locks take the locks in the one order.
+
+    Telling the host
+    ----------------
+    Each host parameter's adapter keeps the value the host is known to hold
+    (HostParameter). On the message thread (the 30 ms flush) the frame
+    compares it with the parameter and announces what the host does not
+    know, without gestures: always under LV2, whose hosts learn values only
+    from the plug-in (once the instance is prepared, so the wrapper is
+    listening; after a restore every value again), and in every format when
+    "tell the host about edits" is on. With that setting on, editor gestures
+    also reach the host as begin-gesture, values, end-gesture (HostEditLink).
+    Host writes set what the host knows, so they are never sent back; the
+    audio thread announces nothing. */
+class MultiFxFrame : public ZELKFrame,
+                     public HostEditLink
 {
 public:
     MultiFxFrame();
@@ -54,9 +71,29 @@ public:
     /** Also swaps in bypass rings that setLatency could not. */
     void flushDeferredNotifications() override;
 
+    /** Also forgets what an LV2 host knows, so every value is announced. */
+    void setStateFromXml (const juce::XmlElement& xml) override;
+
     OnOffParameter& getCompensate() noexcept { return compensate; }
-    /** "compensate", in the product's settings rows. */
-    juce::Array<::Parameter*> getSettingsParameters() override { return { &compensate }; }
+    OnOffParameter& getTellHost() noexcept { return tellHost; }
+    /** "compensate" and "tellhost", in the product's settings rows. */
+    juce::Array<::Parameter*> getSettingsParameters() override { return { &compensate, &tellHost }; }
+    /** "tellhost" travels with the product's other settings. */
+    juce::Array<::Parameter*> getKeptSettingsParameters() override { return { &tellHost }; }
+
+    /** Takes every host parameter's current position as the one a fresh
+        instance starts from (createPluginFilter, once all is built). */
+    void rememberStartValues();
+
+    /** Announces to the host what it does not know (see above). Message
+        thread; the flush calls it. */
+    void announceChangesToHost();
+
+    // HostEditLink: the editor's gestures, told to the host when
+    // "tell the host about edits" is on. Message thread.
+    void editGestureBegan (::Parameter& parameter) override;
+    void editGestureChanged (::Parameter& parameter) override;
+    void editGestureEnded (::Parameter& parameter) override;
     const BypassDelay& getBypassDelay() const noexcept { return bypassDelay; }
 
 private:
@@ -64,7 +101,14 @@ private:
         and the resize was left to the next flush. */
     bool resizeBypassRings (bool mayWait);
 
+    HostParameter* adapterFor (const ::Parameter& parameter) const;
+
     OnOffParameter compensate { "compensate", true };
+    OnOffParameter tellHost { "tellhost", false };
+    std::atomic<bool> prepared { false };
+    // Host indices with an editor gesture open, and those of them whose
+    // begin-gesture has gone to the host (message thread only).
+    juce::Array<int> openGestures, begunGestures;
     std::atomic<int> ringLength { 0 };
     std::atomic<bool> ringResizePending { false };
     // Guards the rings' length between setters on different threads; the

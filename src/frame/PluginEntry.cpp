@@ -13,5 +13,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     const ScopedMessageThreadHold hold;
     auto frame = std::make_unique<MultiFxFrame>();
     new MultiFxProduct (*frame, std::make_unique<CompStrip::Factory>()); // registers with, and is owned by, the frame
+    frame->rememberStartValues();
     return frame.release();
 }

@@ -816,3 +816,22 @@ void ZELKFrameGUI::saveProduct()
                                   juce::FileBrowserComponent::warnAboutOverwriting,
                               [write] (const juce::FileChooser& fc) { write (fc.getResult()); });
 }
+
+//==============================================================================
+void ZELKFrameGUI::editGestureBegan (Parameter& parameter)
+{
+    if (auto* link = dynamic_cast<HostEditLink*> (&frame))
+        link->editGestureBegan (parameter);
+}
+
+void ZELKFrameGUI::editGestureChanged (Parameter& parameter)
+{
+    if (auto* link = dynamic_cast<HostEditLink*> (&frame))
+        link->editGestureChanged (parameter);
+}
+
+void ZELKFrameGUI::editGestureEnded (Parameter& parameter)
+{
+    if (auto* link = dynamic_cast<HostEditLink*> (&frame))
+        link->editGestureEnded (parameter);
+}

@@ -10,6 +10,7 @@
 #include "look/IconButton.h"
 #include "model/HistorySource.h"
 #include "model/LockSource.h"
+#include "params/HostEditLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -131,7 +132,8 @@ class ZELKFrameGUI : public juce::AudioProcessorEditor,
                      public HelpRenderer,
                      public LayoutSlotProvider::Owner,
                      public HistorySource,
-                     public LockSource
+                     public LockSource,
+                     public HostEditLink
 {
 public:
     explicit ZELKFrameGUI (ZELKFrame& frame);
@@ -172,6 +174,12 @@ public:
     LayoutSlotProvider* getLayoutSlotProvider() override { return &slots; }
     ZELKHistory* getHistory() override;
     juce::CriticalSection& getLock() override;
+
+    // HostEditLink: the controls' gestures go to the processor, when it
+    // takes them.
+    void editGestureBegan (Parameter& parameter) override;
+    void editGestureChanged (Parameter& parameter) override;
+    void editGestureEnded (Parameter& parameter) override;
 
     // Commands: the shared table's, with undo and redo named after the
     // history's next steps.

@@ -241,6 +241,10 @@ void MultiFxProduct::writeXmlAttributes (juce::XmlElement& xml, int flags)
         XmlText::setDouble (xml, "uiscale", skin->getScale());
         XmlText::setBool (xml, "showPopups", (bool) skin->getShowParameterReadouts().getValue());
     }
+
+    if (auto* host = getFrame())
+        for (auto* setting : host->getKeptSettingsParameters())
+            XmlText::setDouble (xml, setting->getName(), setting->getValue());
 }
 
 void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, juce::UndoManager* undoManager)
@@ -248,6 +252,13 @@ void MultiFxProduct::readXmlAttributes (const juce::XmlElement& xml, int flags, 
     const auto sl = lockState();
     if (element != nullptr)
         element->readXmlAttributes (xml, flags, undoManager);
+
+    // A document without a setting (the factory presets, older states)
+    // keeps the one the user has. Settings are not edits: no undo.
+    if (auto* host = getFrame())
+        for (auto* setting : host->getKeptSettingsParameters())
+            if (xml.hasAttribute (setting->getName()))
+                setting->setValue (XmlText::getFiniteDouble (xml, setting->getName(), setting->getValue()));
 
     // Under the process lock (a preset load or its undo in the editor) the
     // skin and what belongs to it wait until the edit is over.

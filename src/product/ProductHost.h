@@ -42,6 +42,10 @@ public:
 
     /** The frame's own rows in the product's settings panel (none here). */
     virtual juce::Array<Parameter*> getSettingsParameters() { return {}; }
+    /** Those of them that travel in the product's XML with its other
+        settings (host project, default state, presets), each as an
+        attribute named after the parameter (none here). */
+    virtual juce::Array<Parameter*> getKeptSettingsParameters() { return {}; }
 
     /** A new, empty skin for the product (none here): skins sit above the
         product in the layers, so the frame makes it. */

@@ -2,6 +2,7 @@
 #include "editor/ParameterAnalyzer.h"
 #include "editor/ParameterPopup.h"
 #include "look/CompPopup.h"
+#include "params/HostEditLink.h"
 #include "params/OnOffParameter.h"
 #include "params/SimpleParameter.h"
 #include "product/MenuShower.h"
@@ -599,4 +600,110 @@ TEST (ParameterSlider, AccessibilityReadsAndSetsTheValue)
     ASSERT_TRUE (g.slider->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_EQ (s.getValue(), 1.0);
     EXPECT_EQ (g.slider->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(), "on");
+}
+
+//==============================================================================
+namespace
+{
+/** An editor that takes the controls' gestures for the host, recording
+    them with the value at each report and whether the control still held
+    its lock then. */
+struct LinkedEditor : EditorHost,
+                      HostEditLink
+{
+    void editGestureBegan (Parameter& p) override { record ("began", p); }
+    void editGestureChanged (Parameter& p) override { record ("changed", p); }
+    void editGestureEnded (Parameter& p) override { record ("ended", p); }
+
+    void record (const juce::String& what, Parameter& p)
+    {
+        events.add (what + " " + juce::String (p.getValue(), 2));
+        reportedUnderLock = reportedUnderLock || heldElsewhere (lock);
+    }
+
+    juce::StringArray events;
+    bool reportedUnderLock = false;
+};
+} // namespace
+
+TEST (ParameterSlider, EveryGestureReachesTheHostLinkOutsideTheLock)
+{
+    struct Case
+    {
+        const char* gesture;
+        std::function<void (ParameterSlider&, MouseGestures&)> perform;
+        juce::StringArray expected;
+    };
+    const juce::Point<float> centre { 30.0f, 9.0f };
+    const Case cases[] = {
+        { "drag",
+          [&] (ParameterSlider&, MouseGestures& m)
+          {
+              m.press (centre);
+              m.dragTo (centre.translated (0.0f, -50.0f));
+              m.dragTo (centre.translated (0.0f, -100.0f));
+              m.release (centre.translated (0.0f, -100.0f));
+          },
+          { "began 0.20", "changed 0.30", "changed 0.40", "ended 0.40" } },
+        { "run of wheel notches",
+          [&] (ParameterSlider& s, MouseGestures& m)
+          {
+              m.wheel (centre, 0.1f);
+              m.wheel (centre, 0.1f);
+              s.timerCallback();
+          },
+          { "began 0.20", "changed 0.21", "changed 0.22", "ended 0.22" } },
+        { "command-click reset",
+          [&] (ParameterSlider& s, MouseGestures& m)
+          {
+              s.getParameter()->setValue (0.7);
+              m.click (centre, MouseGestures::left (juce::ModifierKeys::commandModifier));
+          },
+          { "began 0.70", "ended 0.20" } },
+        { "typed value",
+          [&] (ParameterSlider& s, MouseGestures& m)
+          {
+              m.doubleClick (centre);
+              s.getCurrentTextEditor()->setText ("0.75", false);
+              s.textEditorReturnKeyPressed (*s.getCurrentTextEditor());
+          },
+          { "began 0.20", "ended 0.75" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.gesture);
+        SimpleParameter p ("gain", 0.0, 1.0, 0.2);
+        LinkedEditor editor;
+        ParameterSlider slider (&p);
+        editor.add (slider, { 10, 10, 60, 18 });
+        MouseGestures mouse (slider);
+
+        c.perform (slider, mouse);
+
+        EXPECT_EQ (editor.events, c.expected);
+        EXPECT_FALSE (editor.reportedUnderLock);
+        CompPopup::hideInstanceAfter (0);
+    }
+
+    // A click on a switch toggles it in one gesture.
+    OnOffParameter s ("switch", false);
+    LinkedEditor editor;
+    ParameterSlider slider (&s);
+    editor.add (slider, { 10, 10, 60, 18 });
+    MouseGestures (slider).click (centre);
+    EXPECT_EQ (editor.events, juce::StringArray ({ "began 0.00", "ended 1.00" }));
+
+    // The readout popup is a window of its own; a drag in it still reaches
+    // the link of the editor whose control opened it.
+    SimpleParameter g ("gain", 0.0, 1.0, 0.2);
+    LinkedEditor other;
+    ParameterSlider opener (&g);
+    other.add (opener, { 10, 10, 60, 18 });
+    ParameterSlider::showPopup (&g, &opener, false);
+    auto* popup = dynamic_cast<ParameterPopup*> (CompPopup::getInstance().getContent());
+    ASSERT_NE (popup, nullptr);
+    MouseGestures (popup->getSlider()).dragBy (centre, -50.0f);
+    EXPECT_EQ (other.events, juce::StringArray ({ "began 0.20", "changed 0.30", "ended 0.30" }));
+    CompPopup::hideInstanceAfter (0);
 }

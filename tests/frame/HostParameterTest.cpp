@@ -1,5 +1,6 @@
 #include "frame/HostParameter.h"
 #include "support/HostParameterNames.h"
+#include "support/PluginInstance.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,159 @@ TEST (HostParameterBridge, AdaptersOutliveTheHostList)
     EXPECT_EQ (adapter->getName (100), "");
     EXPECT_EQ (adapter->getValue(), 0.0f);
     adapter->setValue (1.0f);
+}
+
+//==============================================================================
+// Real units: what the LV2 wrapper declares and converts through.
+namespace
+{
+/** An instance made as the LV2 wrapper makes it. */
+struct Lv2Made
+{
+    Lv2Made() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
+};
+
+struct Lv2Instance : Lv2Made,
+                     PluginInstance
+{
+    Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
+juce::RangedAudioParameter& adapterNamed (PluginInstance& i, const juce::String& name)
+{
+    for (auto* p : i.processor->getParameters())
+        if (p->getName (100) == name)
+            return *dynamic_cast<juce::RangedAudioParameter*> (p);
+
+    throw std::runtime_error ("no host parameter " + name.toStdString());
+}
+
+Parameter& modelNamed (PluginInstance& i, const juce::String& name)
+{
+    return *i.frame.getPluginParameters().findParameter (name);
+}
+} // namespace
+
+TEST (HostParameterUnits, EveryHostValueIsTheNumberThePlugInShows)
+{
+    // The law is the parameter's own when the host's number is the one in
+    // the plug-in's value text ("-25.00db", "419.52hz", "30.00% (433.61ms)",
+    // "4.00:1"), at the ends and inside the range.
+    Lv2Instance i;
+
+    for (auto* p : i.processor->getParameters())
+    {
+        auto& adapter = *dynamic_cast<HostParameter*> (p);
+
+        if (adapter.isDiscrete())
+            continue;
+
+        for (const auto n : { 0.0f, 0.13f, 0.5f, 0.87f, 0.9995f, 1.0f })
+        {
+            SCOPED_TRACE (adapter.getName (100) + " at " + juce::String (n));
+            adapter.setValue (n);
+            const auto text = adapter.getCurrentValueAsText();
+            const auto host = adapter.convertFrom0to1 (n);
+
+            // Above 1000:1 (the infinite ratio included) a host is offered
+            // its range's top, which it writes as the infinite ratio.
+            if (adapter.getScale().law == HostScale::Law::ratio && n >= 0.999f)
+            {
+                EXPECT_EQ (host, (float) HostScale::maximumRatio);
+                EXPECT_EQ (adapter.convertTo0to1 (host), 1.0f);
+                continue;
+            }
+
+            // Texts carry two decimals.
+            const auto shown = text.getDoubleValue();
+            EXPECT_NEAR (host, shown, 0.005 + 1.0e-5 * std::abs (shown));
+
+            EXPECT_NEAR (adapter.convertTo0to1 (host), n, 2.0e-6);
+        }
+    }
+}
+
+TEST (HostParameterUnits, AHostValueLandsWhereTheSameNormalisedWriteLands)
+{
+    struct Case
+    {
+        const char* name;
+        float hostValue, normalised;
+    };
+    const Case cases[] = { { "threshold", -25.0f, 0.5f },    { "threshold", -50.0f, 0.0f },   { "ratio", 4.0f, 0.75f },
+                           { "ratio", 1000.0f, 1.0f },       { "mix", 50.0f, 0.5f },          { "gain", 7.5f, 0.75f },
+                           { "pk1-gain", -7.5f, 0.25f },     { "hp-frequency", 80.0f, 0.5f }, // 20 * 16^0.5
+                           { "sc-frequency", 320.0f, 1.0f }, { "eq-state", 0.0f, 0.0f },      { "ms", 1.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " " + juce::String (c.hostValue));
+        Lv2Instance lv2;
+        PluginInstance normalised;
+
+        // The LV2 wrapper converts a host's value through the range, then
+        // writes the position as any host write.
+        auto& lv2Adapter = adapterNamed (lv2, c.name);
+        lv2Adapter.setValue (lv2Adapter.convertTo0to1 (c.hostValue));
+        adapterNamed (normalised, c.name).setValue (c.normalised);
+
+        EXPECT_EQ (modelNamed (lv2, c.name).getValue(), modelNamed (normalised, c.name).getValue());
+    }
+}
+
+TEST (HostParameterUnits, LabelsChoicesAndStartValuesUnderLv2Only)
+{
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        float lowest, highest;
+        bool discrete, boolean;
+    };
+    const Case cases[] = { { "order", "", 0.0f, 1.0f, true, false },
+                           { "compressor-state", "", 0.0f, 1.0f, true, true },
+                           { "ms", "", 0.0f, 1.0f, true, false },
+                           { "eq-state", "", 0.0f, 1.0f, true, true },
+                           { "mix", "%", 0.0f, 100.0f, false, false },
+                           { "release", "%", 0.0f, 100.0f, false, false },
+                           { "makeup", "dB", 0.0f, 36.0f, false, false },
+                           { "threshold", "dB", -50.0f, 0.0f, false, false },
+                           { "ls-gain", "dB", -15.0f, 15.0f, false, false },
+                           { "ratio", ":1", 1.0f, 1000.0f, false, false },
+                           { "pk1-frequency", "Hz", 80.0f, 2200.0f, false, false },
+                           { "sc-frequency", "Hz", 20.0f, 320.0f, false, false } };
+
+    Lv2Instance lv2;
+    PluginInstance other;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& adapter = adapterNamed (lv2, c.name);
+        EXPECT_EQ (adapter.getLabel(), c.label);
+        EXPECT_FLOAT_EQ (adapter.getNormalisableRange().start, c.lowest);
+        EXPECT_FLOAT_EQ (adapter.getNormalisableRange().end, c.highest);
+        EXPECT_EQ (adapter.isDiscrete(), c.discrete);
+        EXPECT_EQ (adapter.isBoolean(), c.boolean);
+        EXPECT_EQ (adapter.getNumSteps(), c.discrete ? 2 : juce::AudioProcessor::getDefaultNumParameterSteps());
+        // What a fresh instance holds, not the parameter's own default:
+        // the side-chain band starts at 20 Hz although its default is 80.
+        EXPECT_EQ (adapter.getDefaultValue(), adapter.getValue());
+
+        // Every other format keeps the normalised view it had.
+        auto& plain = adapterNamed (other, c.name);
+        EXPECT_EQ (plain.getLabel(), "");
+        EXPECT_EQ (plain.getNormalisableRange().start, 0.0f);
+        EXPECT_EQ (plain.getNormalisableRange().end, 1.0f);
+        EXPECT_FALSE (plain.isDiscrete());
+        EXPECT_EQ (plain.getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_EQ (plain.getDefaultValue(), (float) modelNamed (other, c.name).getDefaultNormalisedValue());
+    }
+
+    // The choices are labelled with their options' names.
+    EXPECT_EQ (adapterNamed (lv2, "order").getText (0.0f, 100), "ce");
+    EXPECT_EQ (adapterNamed (lv2, "order").getText (1.0f, 100), "ec");
+    EXPECT_EQ (adapterNamed (lv2, "eq-state").getText (0.0f, 100), "bypassed");
+    EXPECT_NE (adapterNamed (lv2, "sc-frequency").getDefaultValue(),
+               (float) modelNamed (lv2, "sc-frequency").getDefaultNormalisedValue());
 }

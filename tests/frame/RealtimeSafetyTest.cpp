@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -138,6 +139,62 @@ struct CountingListener : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
+};
+
+/** How the instance talks to its host: not at all (the default outside
+    LV2), with "tell the host about edits" on, or as under LV2. */
+enum class HostLink
+{
+    silent,
+    tellsEdits,
+    lv2
+};
+
+std::unique_ptr<PluginInstance> makeInstance (HostLink link)
+{
+    if (link == HostLink::lv2)
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+
+    auto i = std::make_unique<PluginInstance>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    if (link == HostLink::tellsEdits)
+        i->frame.getTellHost().setValue (1.0);
+
+    return i;
+}
+
+/** Every announcement to the host, with the thread it came from. */
+struct AnnouncementThreads : juce::AudioProcessorListener
+{
+    explicit AnnouncementThreads (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~AnnouncementThreads() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { note(); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { note(); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { note(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void note()
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        threads.push_back (std::this_thread::get_id());
+    }
+
+    /** How many came from the given thread. */
+    size_t from (std::thread::id thread)
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        return (size_t) std::count (threads.begin(), threads.end(), thread);
+    }
+
+    juce::AudioProcessor& processor;
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+};
+
+class RealtimeSafetyWithHostLink : public ::testing::TestWithParam<HostLink>
+{
 };
 } // namespace
 
@@ -289,10 +346,13 @@ TEST (RealtimeSafety, OnlyChangesOfTheHostsBypassAct)
 }
 
 //==============================================================================
-TEST (RealtimeSafety, HostWritesNeitherAllocateNorPostMessages)
+TEST_P (RealtimeSafetyWithHostLink, HostWritesNeitherAllocateNorPostMessages)
 {
-    PluginInstance i;
+    auto instance = makeInstance (GetParam());
+    auto& i = *instance;
     i.prepare (48000.0, 512);
+    i.frame.flushDeferredNotifications();
+    AnnouncementThreads announcements (*i.processor);
 
     // Views listen to every parameter, the element and the frame; without
     // listeners a broadcaster posts nothing, which would hide the fault.
@@ -340,12 +400,17 @@ TEST (RealtimeSafety, HostWritesNeitherAllocateNorPostMessages)
         EXPECT_EQ (counter.getWriteCount(), 0);
     }
 
+    // Nothing was announced by the writes, and the flush does not send the
+    // host's own values back.
+    EXPECT_EQ (announcements.from (std::this_thread::get_id()), 0u);
+
     // Views still hear of the changes, from the message thread.
     deliver();
     EXPECT_EQ (listener.count, 0);
     i.frame.flushDeferredNotifications();
     deliver();
     EXPECT_GE (listener.count, 21);
+    EXPECT_EQ (announcements.from (std::this_thread::get_id()), 0u);
 
     for (auto* p : i.frame.getPluginParameters().copyParameters())
         p->removeChangeListener (&listener);
@@ -425,10 +490,12 @@ TEST (RealtimeSafety, HostWritesWithTheEditorOpenAndSkinsReloadingNeitherAllocat
     MultiFxProduct::getSkinsFolder().deleteRecursively();
 }
 
-TEST (RealtimeSafety, NoBlockAllocatesFromTheFirstOneWhateverTheOtherThreadsDo)
+TEST_P (RealtimeSafetyWithHostLink, NoBlockAllocatesFromTheFirstOneWhateverTheOtherThreadsDo)
 {
-    PluginInstance i;
+    auto instance = makeInstance (GetParam());
+    auto& i = *instance;
     i.prepare (48000.0, 512);
+    AnnouncementThreads announcements (*i.processor);
     const auto presets = factoryPresets();
     ASSERT_GE (presets.size(), 3);
 
@@ -481,7 +548,24 @@ TEST (RealtimeSafety, NoBlockAllocatesFromTheFirstOneWhateverTheOtherThreadsDo)
         i.processor->processBlock (block, midi);
         ASSERT_EQ (counter.getCount(), 0) << "block " << n;
     }
+
+    // What the message thread changed went to the host from there only.
+    EXPECT_EQ (announcements.from (std::this_thread::get_id()), 0u);
+
+    if (GetParam() != HostLink::silent)
+    {
+        EXPECT_GT (announcements.threads.size(), 0u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (HostLinks, RealtimeSafetyWithHostLink,
+                          ::testing::Values (HostLink::silent, HostLink::tellsEdits, HostLink::lv2),
+                          [] (const ::testing::TestParamInfo<HostLink>& link)
+                          {
+                              return std::string (link.param == HostLink::silent       ? "Silent"
+                                                  : link.param == HostLink::tellsEdits ? "TellsEdits"
+                                                                                       : "Lv2");
+                          });
 
 //==============================================================================
 TEST (RealtimeSafety, BlocksNeverWaitForTheInstanceRegistry)

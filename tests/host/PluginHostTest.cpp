@@ -4,9 +4,11 @@
 // What the formats let a host see differs, and the tests say so where it
 // matters: a VST3 host asks the plug-in for parameter texts and reads
 // parameter values back from it; an LV2 host formats values itself and only
-// hears of values the plug-in announces, which this plug-in never does. So
+// hears of values the plug-in announces. So
 // what the plug-in itself holds is checked in its state document, reached
-// through the host's state block (HostedState).
+// through the host's state block (HostedState). An LV2 host sees real units
+// (dB, Hz, %, ratio) and hears every value the plug-in changes; a VST3 host
+// sees 0..1 and hears of edits only when the user asks for it.
 #include "host/HostEnvironment.h"
 #include "host/HostedState.h"
 #include "support/AudioFiles.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <mutex>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -115,6 +118,136 @@ struct HostKeyLog : juce::KeyListener
 
     juce::Array<juce::KeyPress> keys;
 };
+
+/** What the host hears from the plug-in on its parameters: "v10" a value
+    of host index 10, "b10" and "e10" the begin and end of a gesture. */
+class HostHears : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostHears (const juce::Array<juce::AudioProcessorParameter*>& heard) : parameters (heard)
+    {
+        for (auto* p : parameters)
+            p->addListener (this);
+    }
+
+    ~HostHears() override
+    {
+        for (auto* p : parameters)
+            p->removeListener (this);
+    }
+
+    /** What was heard so far, forgotten. */
+    juce::StringArray take()
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        auto taken = events;
+        events.clear();
+        return taken;
+    }
+
+private:
+    int hostIndexOf (int parameterIndex) const
+    {
+        for (int k = 0; k < parameters.size(); ++k)
+            if (parameters[k]->getParameterIndex() == parameterIndex)
+                return k;
+
+        return -1;
+    }
+
+    void parameterValueChanged (int parameterIndex, float) override
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        events.add ("v" + juce::String (hostIndexOf (parameterIndex)));
+    }
+
+    void parameterGestureChanged (int parameterIndex, bool starting) override
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        events.add ((starting ? "b" : "e") + juce::String (hostIndexOf (parameterIndex)));
+    }
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    std::mutex mutex;
+    juce::StringArray events;
+};
+
+/** The host value of a parameter in real units, from the plug-in's own
+    document: how each kind of parameter is stored there ("value" of the
+    host list's entry) and what an LV2 host is told it means. */
+double realValueInDocument (juce::XmlElement& document, int index)
+{
+    auto* list = hostParameterList (document);
+    const auto name = juce::String (hostOrder[(size_t) index]);
+    auto* entry = list != nullptr ? list->getChildByAttribute ("name", name) : nullptr;
+
+    if (entry == nullptr)
+        return std::nan ("");
+
+    const auto stored = entry->getDoubleAttribute ("value");
+
+    if (name.endsWith ("-gain"))
+        return 15.0 * stored; // a band's gain is stored as -1..1
+    if (name == "mix" || name == "hardness" || name == "attack" || name == "release")
+        return 100.0 * stored; // fractions, shown in per cent
+    if (name == "ratio")
+        return stored >= 0.999 ? 1000.0 : 1.0 / (1.0 - stored); // stored as 1 - 1/r
+
+    return stored; // decibels, hertz, the choices' 0 and 1
+}
+
+/** What a JUCE LV2 host holds for a parameter, in the units it was
+    declared with: the position over the declared range (an enumeration's
+    position is its value). */
+double lv2HostValue (juce::AudioProcessorParameter& parameter)
+{
+    if (parameter.isDiscrete())
+        return parameter.getValue();
+
+    const auto lowest = parameter.getText (0.0f, 100).getDoubleValue();
+    const auto highest = parameter.getText (1.0f, 100).getDoubleValue();
+    return lowest + (highest - lowest) * parameter.getValue();
+}
+
+/** One line per host parameter where the LV2 host's value is not the
+    plug-in's; empty when they agree. */
+juce::StringArray lv2Disagreements (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray differences;
+    auto document = HostedState::getDocument (instance);
+
+    if (document == nullptr)
+        return { "no document" };
+
+    const auto parameters = pluginParameters (instance);
+
+    for (int k = 0; k < parameters.size(); ++k)
+    {
+        const auto host = lv2HostValue (*parameters[k]);
+        const auto plugIn = realValueInDocument (*document, k);
+
+        if (! (std::abs (host - plugIn) <= 1.0e-4 * juce::jmax (1.0, std::abs (plugIn))))
+            differences.add (juce::String (hostOrder[(size_t) k]) + ": host " + juce::String (host, 6) + ", plug-in " +
+                             juce::String (plugIn, 6));
+    }
+
+    return differences;
+}
+
+/** The host list's stored values, in host order (the document keeps the
+    list in the element's order, the reverse). */
+juce::StringArray storedValues (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray values;
+
+    if (auto document = HostedState::getDocument (instance))
+        if (auto* list = hostParameterList (*document))
+            for (const auto* name : hostOrder)
+                if (auto* entry = list->getChildByAttribute ("name", name))
+                    values.add (entry->getStringAttribute ("value"));
+
+    return values;
+}
 
 /** The mouse and keyboard of the virtual display, driven as a user would
     (XTest): the events reach whatever window is under the pointer or has
@@ -393,6 +526,69 @@ protected:
         return AudioFiles::read (outputFile).buffer;
     }
 
+    /** Lets the plug-in's timer announce what it has to and the host hear
+        it: an LV2 host hears with the next block. */
+    static void letThePlugInSpeak (juce::AudioPluginInstance& instance)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            DisplayInput::settle (120);
+            processOneBlock (instance);
+        }
+
+        DisplayInput::settle (50);
+    }
+
+    /** Switches "tell the host about edits" through the state, as a saved
+        project or default state would. */
+    static bool setTellHost (juce::AudioPluginInstance& instance, bool on)
+    {
+        auto document = HostedState::getDocument (instance);
+
+        if (document == nullptr)
+            return false;
+
+        for (auto* element : HostedState::findAll (*document, "preset"))
+            element->setAttribute ("tellhost", on ? 1 : 0);
+
+        return HostedState::setDocument (instance, *document);
+    }
+
+    /** A host write of a normalised position. An LV2 host writes real units:
+        the position's value in the parameter's own law (logarithmic for the
+        band frequencies, r = 1 / (1 - x) for the ratio, linear otherwise),
+        as a user would type it. */
+    void writeAsHost (juce::AudioPluginInstance& instance, int index, float normalised) const
+    {
+        auto* parameter = pluginParameters (instance)[index];
+
+        if (isVst3() || parameter->isDiscrete())
+        {
+            parameter->setValue (normalised);
+            return;
+        }
+
+        const auto lowest = parameter->getText (0.0f, 100).getDoubleValue();
+        const auto highest = parameter->getText (1.0f, 100).getDoubleValue();
+        const auto name = juce::String (hostOrder[(size_t) index]);
+        const auto real = name.endsWith ("-frequency") ? lowest * std::pow (highest / lowest, (double) normalised)
+                          : name == "ratio"            ? 1.0 / (1.0 - normalised)
+                                                       : lowest + (highest - lowest) * normalised;
+        parameter->setValue (parameter->getValueForText (juce::String (real, 9)));
+    }
+
+    /** Lets the plug-in speak until it has nothing more to say. */
+    static void quieten (juce::AudioPluginInstance& instance, HostHears& heard)
+    {
+        for (int round = 0; round < 10; ++round)
+        {
+            letThePlugInSpeak (instance);
+
+            if (heard.take().isEmpty())
+                return;
+        }
+    }
+
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
     juce::File folder;
@@ -468,7 +664,7 @@ TEST_P (HostedPlugin, ProcessesLikeTheProcessorInProcess)
     prepare (*instance);
 
     for (const auto& [index, value] : stripSettings)
-        pluginParameters (*instance)[index]->setValue (value);
+        writeAsHost (*instance, index, value);
 
     const auto input = testSignal (16 * blockSize);
     auto output = input;
@@ -777,6 +973,309 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     editor.reset();
     DisplayInput::settle (100);
     processOneBlock (*instance);
+}
+
+TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
+{
+    DisplayInput input;
+    ASSERT_TRUE (input.isOpen());
+    const auto knobArea = designAreaOf ("threshold");
+    ASSERT_FALSE (knobArea.isEmpty());
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+    HostHears heard (pluginParameters (*instance));
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (20, 20);
+    editor->setVisible (true);
+    DisplayInput::settle (1500);
+    letThePlugInSpeak (*instance);
+    heard.take();
+
+    auto document = HostedState::getDocument (*instance);
+    ASSERT_NE (document, nullptr);
+    const auto scale = document->getDoubleAttribute ("uiscale", -1.0);
+    ASSERT_GT (scale, 0.0);
+    const auto origin = editor->getScreenPosition();
+    const auto toolbar = 18;
+    const auto knob = origin + juce::Point<int> ((int) (knobArea.getCentreX() * scale),
+                                                 toolbar + (int) (knobArea.getCentreY() * scale));
+    const auto onlyThreshold = [] (const juce::StringArray& events, const juce::StringArray& allowed)
+    {
+        for (const auto& e : events)
+            if (! allowed.contains (e))
+                return false;
+
+        return true;
+    };
+
+    // 1. The setting off: a VST3 host hears nothing (it reads values back);
+    //    an LV2 host hears the new value, without a gesture.
+    input.drag (knob, knob + juce::Point<int> (0, 40));
+    letThePlugInSpeak (*instance);
+    auto events = heard.take();
+
+    if (isVst3())
+    {
+        EXPECT_TRUE (events.isEmpty()) << events.joinIntoString (" ");
+    }
+    else
+    {
+        EXPECT_TRUE (events.contains ("v10")) << events.joinIntoString (" ");
+        EXPECT_TRUE (onlyThreshold (events, { "v10" })) << events.joinIntoString (" ");
+        EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+    }
+
+    // 2. The setting on: a drag is begin, values, end. JUCE 7.0.5's LV2
+    //    wrapper has no gestures to send (LV2 defines none), so there it
+    //    is the values.
+    ASSERT_TRUE (setTellHost (*instance, true));
+
+    quieten (*instance, heard);
+
+    input.drag (knob, knob + juce::Point<int> (0, 40));
+    letThePlugInSpeak (*instance);
+    events = heard.take();
+    ASSERT_FALSE (events.isEmpty());
+
+    if (isVst3())
+    {
+        EXPECT_EQ (events[0], "b10") << events.joinIntoString (" ");
+        EXPECT_EQ (events[events.size() - 1], "e10") << events.joinIntoString (" ");
+        EXPECT_TRUE (events.contains ("v10")) << events.joinIntoString (" ");
+        EXPECT_EQ (events.indexOf ("b10", false, 1), -1) << "one gesture: " << events.joinIntoString (" ");
+        EXPECT_TRUE (onlyThreshold (events, { "b10", "v10", "e10" })) << events.joinIntoString (" ");
+        EXPECT_EQ (
+            pluginParameters (*instance)[thresholdIndex]->getCurrentValueAsText(),
+            juce::String (documentValue (*HostedState::getDocument (*instance), "threshold").getDoubleValue(), 2) +
+                "db");
+    }
+    else
+    {
+        EXPECT_TRUE (onlyThreshold (events, { "v10" })) << events.joinIntoString (" ");
+    }
+
+    // 3. A preset load (the preset bar's "next" arrow): exactly the
+    //    parameters it changed, without gestures. Whatever the drag left to
+    //    say is said first.
+    quieten (*instance, heard);
+
+    const auto before = storedValues (*instance);
+    const auto next = origin + juce::Point<int> (2 * 18 + 8 * 30 - 9, 9);
+    // A synthetic click on a busy virtual display is sometimes lost before
+    // it reaches the plug-in's window: clicked again until a preset loads.
+    // (The preset bar also reads the file before it loads.)
+    for (int click = 0; click < 3 && storedValues (*instance) == before; ++click)
+    {
+        input.moveTo (next + juce::Point<int> (click % 2, 0));
+        DisplayInput::settle (200);
+        input.button (true);
+        input.button (false);
+
+        // Long enough that a slow load is never taken for a lost click
+        // (two loads would announce the union of their changes).
+        for (int wait = 0; wait < 20 && storedValues (*instance) == before; ++wait)
+            letThePlugInSpeak (*instance);
+    }
+
+    letThePlugInSpeak (*instance);
+    const auto after = storedValues (*instance);
+    ASSERT_EQ (before.size(), numHostParameters);
+    ASSERT_EQ (after.size(), numHostParameters);
+
+    juce::StringArray changed;
+
+    for (int k = 0; k < numHostParameters; ++k)
+        if (before[k] != after[k])
+            changed.add ("v" + juce::String (k));
+
+    ASSERT_FALSE (changed.isEmpty()) << "the arrow should have loaded a preset";
+    events = heard.take();
+    const auto report = "heard " + events.joinIntoString (" ") + ", changed " + changed.joinIntoString (" ");
+
+    if (isVst3())
+    {
+        EXPECT_EQ (events, changed) << report;
+    }
+    else
+    {
+        // Every change reaches the host, with no gesture. (Under load an
+        // LV2 run has been seen to announce two unchanged values as well,
+        // mix and hardness: harmless, as the host already holds them, and
+        // checked by the host's view below.)
+        for (const auto& e : changed)
+            EXPECT_TRUE (events.contains (e)) << report;
+
+        for (const auto& e : events)
+            EXPECT_TRUE (e.startsWith ("v")) << report;
+    }
+
+    if (! isVst3())
+    {
+        EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+    }
+
+    editor->removeFromDesktop();
+    editor.reset();
+    DisplayInput::settle (100);
+    processOneBlock (*instance);
+}
+
+TEST_P (HostedPlugin, AnLv2HostHoldsThePlugInsValuesFromTheStartAndAfterARestore)
+{
+    if (isVst3())
+        GTEST_SKIP() << "a VST3 host reads the values back";
+
+    // Before anything is announced, the manifest's starting values are
+    // what a fresh instance holds.
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+    prepare (*instance);
+    letThePlugInSpeak (*instance);
+    EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+
+    // A state saved elsewhere, restored: the host holds what it restored.
+    juce::MemoryBlock state;
+    {
+        auto other = load();
+        ASSERT_NE (other, nullptr);
+        prepare (*other);
+
+        for (const auto& [index, value] : stripSettings)
+            writeAsHost (*other, index, value);
+
+        processOneBlock (*other);
+        other->getStateInformation (state);
+    }
+
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    letThePlugInSpeak (*instance);
+    EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+    EXPECT_NEAR (lv2HostValue (*pluginParameters (*instance)[thresholdIndex]), -20.0, 1.0e-4);
+}
+
+TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
+{
+    if (isVst3())
+        GTEST_SKIP() << "VST3 parameters are normalised";
+
+    const auto ttl = juce::File (HostEnvironment::lv2Bundle()).getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (ttl.isNotEmpty());
+
+    // One parameter's description: from its subject to the closing " .".
+    const auto describe = [&] (int index)
+    {
+        const auto subject = "plug:p" + juce::String (index).paddedLeft ('0', 2) + "\n";
+        const auto start = ttl.indexOf (subject);
+        return start < 0 ? juce::String() : ttl.substring (start, ttl.indexOf (start, " .\n"));
+    };
+
+    struct Case
+    {
+        int index;
+        juce::StringArray lines;
+    };
+    const Case cases[] = {
+        { 10,
+          { "rdfs:label \"threshold\"", "lv2:default 0 ;", "lv2:minimum -50 ;", "lv2:maximum 0",
+            "units:unit units:db" } },
+        { 18,
+          { "rdfs:label \"pk1-frequency\"", "lv2:default 419.52", "lv2:minimum 80 ;", "lv2:maximum 2200",
+            "units:unit units:hz", "pprop:logarithmic" } },
+        { 4, { "rdfs:label \"sc-frequency\"", "lv2:default 20 ;", "lv2:minimum 20 ;", "lv2:maximum 320" } },
+        { 3, { "lv2:default 100 ;", "lv2:minimum 0 ;", "lv2:maximum 100", "units:unit units:pc" } },
+        { 9, { "lv2:default 1 ;", "lv2:minimum 1 ;", "lv2:maximum 1000", "units:symbol \":1\"" } },
+        { 14, { "lv2:minimum -15 ;", "lv2:maximum 15", "units:unit units:db" } },
+        { 11,
+          { "lv2:default 1 ;", "lv2:portProperty lv2:enumeration , lv2:toggled", "rdfs:label \"bypassed\"",
+            "rdfs:label \"enabled\"" } },
+        { 0, { "lv2:portProperty lv2:enumeration ;", "rdfs:label \"ce\"", "rdfs:label \"ec\"" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto block = describe (c.index);
+        SCOPED_TRACE (block);
+        ASSERT_TRUE (block.isNotEmpty()) << c.index;
+
+        for (const auto& line : c.lines)
+            EXPECT_TRUE (block.contains (line)) << line;
+    }
+
+    // Nothing normalised is left but the choices' own 0..1.
+    for (int k = 0; k < numHostParameters; ++k)
+    {
+        if (! describe (k).contains ("lv2:enumeration"))
+        {
+            EXPECT_TRUE (describe (k).contains ("units:unit")) << hostOrder[(size_t) k];
+        }
+    }
+}
+
+TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
+{
+    if (isVst3())
+        GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
+
+    // The VST3 build, written normalised as VST3 hosts write.
+    juce::OwnedArray<juce::PluginDescription> vst3Found;
+    for (auto* f : formats.getFormats())
+        if (f->getName() == "VST3")
+            f->findAllTypesForFile (vst3Found, HostEnvironment::vst3Bundle());
+    ASSERT_EQ (vst3Found.size(), 1);
+
+    juce::String error;
+    auto vst3 = formats.createPluginInstance (*vst3Found[0], sampleRate, blockSize, error);
+    auto lv2 = load();
+    ASSERT_NE (vst3, nullptr) << error;
+    ASSERT_NE (lv2, nullptr);
+    prepare (*vst3);
+    prepare (*lv2);
+
+    struct Case
+    {
+        int index;
+        const char* typed;
+        float normalised;
+    };
+    const Case cases[] = { { thresholdIndex, "-25", 0.5f },
+                           { 9, "4", 0.75f },
+                           { 3, "50", 0.5f },
+                           { 20, "80", 0.5f }, // 20 Hz * 16^0.5
+                           { 17, "-7.5", 0.25f } };
+
+    for (const auto& c : cases)
+    {
+        auto* host = pluginParameters (*lv2)[c.index];
+        host->setValue (host->getValueForText (c.typed));
+        pluginParameters (*vst3)[c.index]->setValue (c.normalised);
+    }
+
+    processOneBlock (*lv2);
+    processOneBlock (*vst3);
+    const auto fromLv2 = storedValues (*lv2);
+    const auto fromVst3 = storedValues (*vst3);
+    ASSERT_EQ (fromLv2.size(), numHostParameters);
+    ASSERT_EQ (fromVst3.size(), numHostParameters);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (hostOrder[(size_t) c.index]);
+        // The decibels, ratio and percentage land exactly; a frequency to
+        // the float the host keeps its hertz in.
+        if (c.index == 20)
+            EXPECT_NEAR (fromLv2[c.index].getDoubleValue(), fromVst3[c.index].getDoubleValue(), 1.0e-4);
+        else
+            EXPECT_EQ (fromLv2[c.index], fromVst3[c.index]);
+    }
+
+    EXPECT_EQ (fromLv2[thresholdIndex], "-25");
 }
 
 TEST_P (HostedPlugin, InstancesComeAndGoOnAHostWorkerThreadWhileThePlugInsMessageThreadRuns)
