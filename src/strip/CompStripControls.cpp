@@ -115,6 +115,22 @@ juce::Array<Parameter*> CompStrip::getPropertyParameters()
     return rows;
 }
 
+juce::Array<Parameter*> CompStrip::getSkinParameters()
+{
+    auto all = getEditorParameters();
+
+    for (auto* p : std::initializer_list<Parameter*> { &even, &odd, &noise, &preSat, &compSat, &postSat })
+        all.add (p);
+
+    for (auto* p : getPropertyParameters())
+        all.addIfNotAlreadyThere (p);
+
+    // Without a styles file the choice has no names, but its comp still
+    // binds (and shows the number).
+    all.addIfNotAlreadyThere (&style);
+    return all;
+}
+
 //==============================================================================
 void CompStrip::parameterMouseDown (Parameter* parameter, const juce::MouseEvent& event)
 {
