@@ -82,12 +82,12 @@ const Place places[] = {
     { "order", Kind::toggle, 1700, 34, 0, { "COMP > EQ", "EQ > COMP" } },
     { "dry", Kind::knob, 2020, 62, 72, {}, 0 },
     { "style", Kind::choice, 290, 204, 0, {} },
-    { "even", Kind::knob, 100, 395, 84, {}, 3 },
-    { "odd", Kind::knob, 245, 395, 84, {}, 3 },
-    { "noise", Kind::knob, 390, 395, 84, {}, 3 },
-    { "pre-sat", Kind::knob, 100, 745, 84, {}, 3 },
-    { "comp-sat", Kind::knob, 245, 745, 84, {}, 3 },
-    { "post-sat", Kind::knob, 390, 745, 84, {}, 3 },
+    { "even", Kind::knob, 100, 385, 84, {}, 3 },
+    { "odd", Kind::knob, 245, 385, 84, {}, 3 },
+    { "noise", Kind::knob, 390, 385, 84, {}, 3 },
+    { "pre-sat", Kind::knob, 100, 715, 84, {}, 3 },
+    { "comp-sat", Kind::knob, 245, 715, 84, {}, 3 },
+    { "post-sat", Kind::knob, 390, 715, 84, {}, 3 },
     { "eq-state", Kind::toggle, 505, 280, 0, { "EQ OUT", "EQ IN" } },
     { "ls-gain", Kind::knob, 720, 380, 96, {}, 3 },
     { "pk1-gain", Kind::knob, 870, 380, 96, {}, 3 },
@@ -114,9 +114,9 @@ const Place places[] = {
 
 constexpr float toggleWidth = 130, toggleHeight = 46;
 constexpr float choiceWidth = 240, choiceHeight = 46;
-constexpr float meterWidth = 50, meterHeight = 520;
-constexpr float levelWidth = 36, levelHeight = 530;
-constexpr float designWidth = 2200, designHeight = 900;
+constexpr float meterWidth = 50, meterHeight = 490;
+constexpr float levelWidth = 36, levelHeight = 500;
+constexpr float designWidth = 2200, designHeight = 840;
 
 const SkinRecipe recipes[] = {
     { "default",
@@ -607,10 +607,10 @@ void drawBackground (juce::Graphics& g, const SkinRecipe& recipe, const juce::Ar
     }
 
     const auto line = juce::jmax (1.0f, 1.5f * f);
-    drawPanel (g, { 20.0f * f, 140.0f * f, 450.0f * f, 360.0f * f }, "COLOUR", p, f, recipe.brushed);
-    drawPanel (g, { 20.0f * f, 520.0f * f, 450.0f * f, 360.0f * f }, "SATURATION", p, f, recipe.brushed);
-    drawPanel (g, { 485.0f * f, 140.0f * f, 770.0f * f, 740.0f * f }, "EQUALISER", p, f, recipe.brushed);
-    drawPanel (g, { 1270.0f * f, 140.0f * f, 910.0f * f, 740.0f * f }, "COMPRESSOR", p, f, recipe.brushed);
+    drawPanel (g, { 20.0f * f, 140.0f * f, 450.0f * f, 330.0f * f }, "COLOUR", p, f, recipe.brushed);
+    drawPanel (g, { 20.0f * f, 485.0f * f, 450.0f * f, 335.0f * f }, "SATURATION", p, f, recipe.brushed);
+    drawPanel (g, { 485.0f * f, 140.0f * f, 770.0f * f, 680.0f * f }, "EQUALISER", p, f, recipe.brushed);
+    drawPanel (g, { 1270.0f * f, 140.0f * f, 910.0f * f, 680.0f * f }, "COMPRESSOR", p, f, recipe.brushed);
 
     // Band names over the equaliser's columns, a rule between the rows.
     g.setFont (font (15.0f * f, true));
@@ -633,13 +633,13 @@ void drawBackground (juce::Graphics& g, const SkinRecipe& recipe, const juce::Ar
                                                                  { 245, "IN COMPRESSOR" },
                                                                  { 390, "AT THE OUTPUT" } };
     for (auto [centre, name] : stagesOfSaturation)
-        g.drawText (name, juce::Rectangle<float> ((centre - 70.0f) * f, 598.0f * f, 140.0f * f, 18.0f * f),
+        g.drawText (name, juce::Rectangle<float> ((centre - 70.0f) * f, 570.0f * f, 140.0f * f, 18.0f * f),
                     juce::Justification::centred);
 
     g.setColour (p.panelEdge.withAlpha (0.5f));
     g.drawLine (505.0f * f, 500.0f * f, 1235.0f * f, 500.0f * f, line);
     g.drawLine (1290.0f * f, 500.0f * f, 1880.0f * f, 500.0f * f, line);
-    g.drawLine (1890.0f * f, 180.0f * f, 1890.0f * f, 860.0f * f, line);
+    g.drawLine (1890.0f * f, 180.0f * f, 1890.0f * f, 800.0f * f, line);
 
     g.setColour (p.textDim);
     g.setFont (font (13.0f * f));

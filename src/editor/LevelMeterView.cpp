@@ -88,7 +88,8 @@ juce::Rectangle<float> LevelMeterView::barsArea (juce::Rectangle<float> bounds)
 
 float LevelMeterView::yOf (juce::Rectangle<float> bars, float decibels)
 {
-    const auto share = (juce::jlimit (floorDecibels, topDecibels, decibels) - floorDecibels) / (topDecibels - floorDecibels);
+    const auto share =
+        (juce::jlimit (floorDecibels, topDecibels, decibels) - floorDecibels) / (topDecibels - floorDecibels);
     return bars.getBottom() - share * bars.getHeight();
 }
 
@@ -103,8 +104,8 @@ void LevelMeterView::paint (juce::Graphics& g)
     // Horizontal meters lay the same drawing on its side.
     if (horizontal)
     {
-        g.addTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi)
-                            .translated (bounds.getWidth(), 0.0f));
+        g.addTransform (
+            juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi).translated (bounds.getWidth(), 0.0f));
         bounds = { bounds.getHeight(), bounds.getWidth() };
         // Rotated a quarter turn clockwise, the top (loud end and lights)
         // lands at the right.
@@ -125,8 +126,8 @@ void LevelMeterView::paint (juce::Graphics& g)
     for (int c = 0; c < n; ++c)
     {
         const auto& ch = channels[(size_t) c];
-        const auto column = juce::Rectangle<float> (bars.getX() + (float) c * (width + gap), bars.getY(), width,
-                                                    bars.getHeight());
+        const auto column =
+            juce::Rectangle<float> (bars.getX() + (float) c * (width + gap), bars.getY(), width, bars.getHeight());
 
         g.setColour (unlit);
         g.fillRect (column);
@@ -174,8 +175,7 @@ std::unique_ptr<juce::AccessibilityHandler> LevelMeterView::createAccessibilityH
         LevelMeterView& view;
     };
 
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
-                                                         juce::AccessibilityActions(),
-                                                         juce::AccessibilityHandler::Interfaces {
-                                                             std::make_unique<Value> (*this) });
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<Value> (*this) });
 }

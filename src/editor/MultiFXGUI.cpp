@@ -67,8 +67,7 @@ void MultiFXGUI::resized()
 
         if (outputMeter != nullptr)
         {
-            const auto meterWidth = juce::jmax (60, getHeight() * 3);
-            width -= meterWidth;
+            width = juce::jmax (0, width - meterWidth);
             outputMeter->setBounds (juce::Rectangle<int> (width, 0, meterWidth, getHeight()).reduced (4));
         }
 

@@ -22,6 +22,8 @@ public:
 
     /** The height of the element's own horizontal strip: 1.2 rows. */
     static int stripHeight();
+    /** The width the horizontal strip keeps at its right for its meter. */
+    static constexpr int meterWidth = 64;
 
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -99,6 +99,10 @@ public:
         file; true when there are any. Message thread, no lock held: the
         file is read here and never while a style is chosen. */
     bool buildStyleOptions();
+    /** Points "style" at the first style whose levels are the ones set now
+        (a preset or state stores the levels, not the choice), so the face
+        names the colour that plays. Applying it changes nothing. */
+    void matchStyleToLevels();
 
     /** Whether Alt is held right now; replaceable so tests need no keyboard. */
     static void setAltKeyQuery (std::function<bool()> query);

@@ -165,4 +165,12 @@ TEST (LevelMeterView, TheStripWithoutASkinShowsACompactOutputMeter)
         EXPECT_LE (slider->getRight(), meter->getX());
 
     EXPECT_EQ (MultiFXGUI (&instance.strip, false).getOutputMeter(), nullptr);
+
+    // A picture of it with signal, to be looked at.
+    meter->update (readingOf (0.7f, 0.3f), 0.0);
+    const auto file = juce::File (TORVIK_SKIN_RENDERS).getChildFile ("strip-without-skin.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (
+        juce::PNGImageFormat().writeImageToStream (strip.createComponentSnapshot (strip.getLocalBounds()), out));
 }

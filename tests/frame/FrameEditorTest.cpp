@@ -1138,6 +1138,19 @@ TEST_F (FaceFixture, TabRunsThroughTheFaceInReadingOrderWithARing)
         ASSERT_NE (focused, nullptr) << "after " << i << " presses";
         visited.add (focused->getParameter()->getName());
         EXPECT_EQ (view->findFocusedControl(), focused);
+
+        // A screen reader hears what the face shows.
+        auto* handler = focused->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), focused->getNameText());
+        ASSERT_NE (handler->getValueInterface(), nullptr);
+        EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), focused->getParameter()->getValueText());
+
+        if (i == 4)
+        {
+            view->repaint();
+            writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor-focus.png"));
+        }
     }
 
     EXPECT_EQ (visited, expected);

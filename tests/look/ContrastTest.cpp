@@ -1,7 +1,7 @@
 // Legibility of the editor's text: every pair of text and ground colour the
 // look draws text with, and the pixels of buttons the look actually paints.
-#include "editor/PresetListGUI.h"
 #include "look/Contrast.h"
+#include "editor/PresetListGUI.h"
 #include "look/Palette.h"
 #include "look/PellinLook.h"
 
@@ -54,7 +54,8 @@ TEST (Contrast, EveryPaletteTextPairIsLegible)
 {
     using namespace Palette;
     const auto dimmedBase = baseColour.overlaidWith (baseDarkTranslucent);
-    const auto modified = [] (juce::Colour c) { return baseDark.overlaidWith (c.withAlpha (PresetListGUI::modifiedAlpha)); };
+    const auto modified = [] (juce::Colour c)
+    { return baseDark.overlaidWith (c.withAlpha (PresetListGUI::modifiedAlpha)); };
 
     struct Pair
     {
