@@ -102,7 +102,7 @@ const Place places[] = {
     { "ratio", Kind::knob, 1510, 380, 96, {}, 3 },
     { "attack", Kind::knob, 1660, 380, 96, {}, 3 },
     { "release", Kind::knob, 1810, 380, 96, {}, 3 },
-    { "compressor-state", Kind::toggle, 1972, 196, 0, { "COMP OUT", "COMP IN" } },
+    { "compressor-state", Kind::toggle, 1972, 212, 0, { "COMP OUT", "COMP IN" } },
     { "makeup", Kind::knob, 1360, 640, 96, {}, 3 },
     { "hardness", Kind::knob, 1510, 640, 96, {}, 3 },
     { "sc-frequency", Kind::knob, 1660, 640, 96, {}, 3 },
