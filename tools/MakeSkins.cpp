@@ -12,7 +12,10 @@
 //
 // The drawing is plain JUCE graphics on software images and the JPEGs are
 // written by JUCE's own writer, so the same sources give the same files.
+#include "editor/LevelMeterView.h"
+#include "look/Contrast.h"
 #include "model/ProductFolders.h"
+#include "skins/ZELKSkin.h"
 #include "strip/CompStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,14 +38,16 @@ constexpr float travelStart = -0.75f * pi, travelEnd = 0.75f * pi;
 struct Palette
 {
     juce::Colour panel, panelEdge, header, text, textDim, accent, knobBody, knobRim, knobCap, pointer, ledOff,
-        buttonFace, meterOff;
+        buttonFace, meterOff, display, displayText, tagText;
 };
 
 enum class Kind
 {
     knob,
     toggle,
-    meter
+    meter,
+    choice, // a plate the caption (the chosen option's name) is written on live
+    level   // a live level meter: the picture is only its empty well
 };
 
 /** One comp of the layout, in the default skin's design units. */
@@ -50,9 +55,9 @@ struct Place
 {
     const char* parameter;
     Kind kind;
-    float x, y, size;         // knob: centre and diameter; toggle, meter: top-left, size ignored
+    float x, y, size;         // knob: centre and diameter; others: top-left, size ignored
     juce::StringArray labels; // toggle: the texts of its two states
-    int legends = 3;          // knob: how many value legends around it
+    int legends = 3;          // knob: how many value legends around it (0: ticks only, title at the left)
 };
 
 struct SkinRecipe
@@ -64,59 +69,71 @@ struct SkinRecipe
     bool brushed; // a brushed-metal face, or a flat painted one
 };
 
-const juce::StringArray onOff { "OFF", "ON" };
-
-// The strip's editor parameters, laid out as an engineer reads a strip: the
-// equaliser bands left to right by frequency (gains above, frequencies
-// below), the compressor's dynamics (threshold, ratio, times) above its
-// tone and level controls (makeup, knee, side-chain high pass, mix), the
-// gain-reduction meter at the right with the compressor's power, and the
-// routing in the header.
+// The face in reading order, which is also the keyboard's Tab order: the
+// routing in the header, then the sections as the signal runs through
+// them (colour, saturation, equaliser, compressor), each top to bottom and
+// left to right; the level meters and the gain-reduction meter sit at the
+// right of the compressor. The equaliser's bands run left to right by
+// frequency, gains above and frequencies below; the compressor's dynamics
+// (threshold, ratio, times) sit above its tone and level controls.
 const Place places[] = {
-    { "eq-state", Kind::toggle, 50, 280, 0, { "EQ OUT", "EQ IN" } },
-    { "hp-frequency", Kind::knob, 105, 640, 96, {}, 3 },
-    { "ls-gain", Kind::knob, 255, 380, 96, {}, 3 },
-    { "ls-frequency", Kind::knob, 255, 640, 96, {}, 3 },
-    { "pk1-gain", Kind::knob, 405, 380, 96, {}, 3 },
-    { "pk1-frequency", Kind::knob, 405, 640, 96, {}, 3 },
-    { "pk2-gain", Kind::knob, 555, 380, 96, {}, 3 },
-    { "pk2-frequency", Kind::knob, 555, 640, 96, {}, 3 },
-    { "hs-gain", Kind::knob, 705, 380, 96, {}, 3 },
-    { "gain", Kind::knob, 855, 510, 96, {}, 3 },
-    { "threshold", Kind::knob, 1045, 380, 96, {}, 3 },
-    { "ratio", Kind::knob, 1195, 380, 96, {}, 3 },
-    { "attack", Kind::knob, 1345, 380, 96, {}, 3 },
-    { "release", Kind::knob, 1495, 380, 96, {}, 3 },
-    { "makeup", Kind::knob, 1045, 640, 96, {}, 3 },
-    { "hardness", Kind::knob, 1195, 640, 96, {}, 3 },
-    { "sc-frequency", Kind::knob, 1345, 640, 96, {}, 3 },
-    { "mix", Kind::knob, 1495, 640, 96, {}, 3 },
-    { "compressor-state", Kind::toggle, 1625, 220, 0, { "COMP OUT", "COMP IN" } },
-    { "reduction", Kind::meter, 1660, 300, 0, {} },
-    { "ms", Kind::toggle, 1260, 34, 0, { "L / R", "M / S" } },
-    { "order", Kind::toggle, 1500, 34, 0, { "COMP > EQ", "EQ > COMP" } },
+    { "mono", Kind::toggle, 1300, 34, 0, { "STEREO", "MONO" } },
+    { "ms", Kind::toggle, 1500, 34, 0, { "L / R", "M / S" } },
+    { "order", Kind::toggle, 1700, 34, 0, { "COMP > EQ", "EQ > COMP" } },
+    { "dry", Kind::knob, 2020, 62, 72, {}, 0 },
+    { "style", Kind::choice, 290, 204, 0, {} },
+    { "even", Kind::knob, 100, 385, 84, {}, 3 },
+    { "odd", Kind::knob, 245, 385, 84, {}, 3 },
+    { "noise", Kind::knob, 390, 385, 84, {}, 3 },
+    { "pre-sat", Kind::knob, 100, 715, 84, {}, 3 },
+    { "comp-sat", Kind::knob, 245, 715, 84, {}, 3 },
+    { "post-sat", Kind::knob, 390, 715, 84, {}, 3 },
+    { "eq-state", Kind::toggle, 505, 280, 0, { "EQ OUT", "EQ IN" } },
+    { "ls-gain", Kind::knob, 720, 380, 96, {}, 3 },
+    { "pk1-gain", Kind::knob, 870, 380, 96, {}, 3 },
+    { "pk2-gain", Kind::knob, 1020, 380, 96, {}, 3 },
+    { "hs-gain", Kind::knob, 1170, 380, 96, {}, 3 },
+    { "hp-frequency", Kind::knob, 570, 640, 96, {}, 3 },
+    { "ls-frequency", Kind::knob, 720, 640, 96, {}, 3 },
+    { "pk1-frequency", Kind::knob, 870, 640, 96, {}, 3 },
+    { "pk2-frequency", Kind::knob, 1020, 640, 96, {}, 3 },
+    { "gain", Kind::knob, 1170, 640, 96, {}, 3 },
+    { "threshold", Kind::knob, 1360, 380, 96, {}, 3 },
+    { "ratio", Kind::knob, 1510, 380, 96, {}, 3 },
+    { "attack", Kind::knob, 1660, 380, 96, {}, 3 },
+    { "release", Kind::knob, 1810, 380, 96, {}, 3 },
+    { "compressor-state", Kind::toggle, 1972, 212, 0, { "COMP OUT", "COMP IN" } },
+    { "makeup", Kind::knob, 1360, 640, 96, {}, 3 },
+    { "hardness", Kind::knob, 1510, 640, 96, {}, 3 },
+    { "sc-frequency", Kind::knob, 1660, 640, 96, {}, 3 },
+    { "mix", Kind::knob, 1810, 640, 96, {}, 3 },
+    { "input-level", Kind::level, 1908, 292, 0, {} },
+    { "output-level", Kind::level, 1996, 292, 0, {} },
+    { "reduction", Kind::meter, 2100, 300, 0, {} },
 };
 
 constexpr float toggleWidth = 130, toggleHeight = 46;
-constexpr float meterWidth = 50, meterHeight = 520;
-constexpr float designWidth = 1800, designHeight = 900;
+constexpr float choiceWidth = 240, choiceHeight = 46;
+constexpr float meterWidth = 50, meterHeight = 490;
+constexpr float levelWidth = 36, levelHeight = 500;
+constexpr float designWidth = 2200, designHeight = 840;
 
 const SkinRecipe recipes[] = {
     { "default",
       "TORVIK",
       1.0f,
       { juce::Colour (0xff3a3c40), juce::Colour (0xff1c1d20), juce::Colour (0xff1a1b1e), juce::Colour (0xffeeeae0),
-        juce::Colour (0xffa8a49a), juce::Colour (0xffff9a2e), juce::Colour (0xff8c9096), juce::Colour (0xff25272a),
+        juce::Colour (0xffcac6bc), juce::Colour (0xffff9a2e), juce::Colour (0xff8c9096), juce::Colour (0xff25272a),
         juce::Colour (0xffd7dade), juce::Colour (0xffff9a2e), juce::Colour (0xff402a12), juce::Colour (0xff2a2c30),
-        juce::Colour (0xff202a20) },
+        juce::Colour (0xff202a20), juce::Colour (0xff121315), juce::Colour (0xffffb25c), juce::Colour (0xffff9a2e) },
       true },
     { "compact",
       "TORVIK compact",
       2.0f / 3.0f,
       { juce::Colour (0xffd9d2c0), juce::Colour (0xff8a8272), juce::Colour (0xff20384f), juce::Colour (0xff1d2530),
-        juce::Colour (0xff5a5f66), juce::Colour (0xff2f7fd0), juce::Colour (0xff24282e), juce::Colour (0xff101214),
+        juce::Colour (0xff40454c), juce::Colour (0xff2f7fd0), juce::Colour (0xff24282e), juce::Colour (0xff101214),
         juce::Colour (0xff3b4048), juce::Colour (0xffffffff), juce::Colour (0xff1a2c40), juce::Colour (0xffeae4d4),
-        juce::Colour (0xff2a2f36) },
+        juce::Colour (0xff2a2f36), juce::Colour (0xff18283a), juce::Colour (0xffffffff), juce::Colour (0xffffffff) },
       false },
 };
 
@@ -240,6 +257,39 @@ void drawMeter (juce::Graphics& g, juce::Rectangle<float> area, float proportion
     }
 }
 
+void drawChoicePlate (juce::Graphics& g, juce::Rectangle<float> area, const Palette& p)
+{
+    // A dark read-out window; the view writes the chosen name into it.
+    g.setColour (p.panelEdge);
+    g.fillRect (area);
+    const auto window = area.reduced (2.0f);
+    juce::ColourGradient fill (p.display.brighter (0.08f), window.getX(), window.getY(), p.display.darker (0.3f),
+                               window.getX(), window.getBottom(), false);
+    g.setGradientFill (fill);
+    g.fillRect (window);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.drawHorizontalLine ((int) window.getY(), window.getX(), window.getRight());
+
+    // Arrows at both ends: it steps.
+    const auto h = window.getHeight();
+    g.setColour (p.displayText.withAlpha (0.7f));
+    juce::Path right, left;
+    const auto cy = window.getCentreY();
+    right.addTriangle (window.getRight() - h * 0.42f, cy - h * 0.16f, window.getRight() - h * 0.42f, cy + h * 0.16f,
+                       window.getRight() - h * 0.22f, cy);
+    left.addTriangle (window.getX() + h * 0.42f, cy - h * 0.16f, window.getX() + h * 0.42f, cy + h * 0.16f,
+                      window.getX() + h * 0.22f, cy);
+    g.fillPath (right);
+    g.fillPath (left);
+}
+
+void drawLevelWell (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    // What shows before the live meter paints over it.
+    g.setColour (juce::Colour (0xff0d0f12));
+    g.fillRect (area);
+}
+
 //==============================================================================
 struct Comp
 {
@@ -263,6 +313,11 @@ juce::Rectangle<int> areaOf (const Place& place, float f)
             return { scaled (place.x), scaled (place.y), scaled (toggleWidth), scaled (toggleHeight) };
         case Kind::meter:
             return { scaled (place.x), scaled (place.y), scaled (meterWidth), scaled (meterHeight) };
+        case Kind::choice:
+            return { scaled (place.x - choiceWidth / 2), scaled (place.y), scaled (choiceWidth),
+                     scaled (choiceHeight) };
+        case Kind::level:
+            return { scaled (place.x), scaled (place.y), scaled (levelWidth), scaled (levelHeight) };
     }
 
     return {};
@@ -364,22 +419,30 @@ void drawKnobLegends (juce::Graphics& g, const Comp& comp, const juce::String& t
     const auto area = comp.area.toFloat();
     const auto centre = area.getCentre();
     const auto r = area.getWidth() / 2.0f;
+    const auto inHeader = comp.place->legends == 0;
 
-    // Title above, in capitals.
-    g.setColour (p.text);
-    g.setFont (font (17.0f * f, true));
-    g.drawFittedText (title.toUpperCase(),
-                      juce::Rectangle<float> (170.0f * f, 24.0f * f)
-                          .withCentre ({ centre.x, area.getY() - 46.0f * f })
-                          .toNearestInt(),
-                      juce::Justification::centred, 1, 0.7f);
+    // Title above, in capitals; a knob in the header has it at its left,
+    // on the header's dark ground, and no legends.
+    g.setColour (inHeader ? juce::Colours::white.withAlpha (0.85f) : p.text);
+    g.setFont (font ((inHeader ? 15.0f : 17.0f) * f, true));
+
+    if (inHeader)
+        g.drawText (title.toUpperCase(),
+                    juce::Rectangle<float> (area.getX() - 110.0f * f, centre.y - 10.0f * f, 80.0f * f, 20.0f * f),
+                    juce::Justification::centredRight);
+    else
+        g.drawFittedText (title.toUpperCase(),
+                          juce::Rectangle<float> (170.0f * f, 24.0f * f)
+                              .withCentre ({ centre.x, area.getY() - 46.0f * f })
+                              .toNearestInt(),
+                          juce::Justification::centred, 1, 0.7f);
 
     // Scale: eleven ticks, the ends and the middle longer.
     for (int i = 0; i <= 10; ++i)
     {
         const auto a = travelStart + (float) i / 10.0f * (travelEnd - travelStart);
         const auto major = i == 0 || i == 5 || i == 10;
-        g.setColour (major ? p.text : p.textDim);
+        g.setColour (inHeader ? juce::Colours::white.withAlpha (major ? 0.85f : 0.5f) : (major ? p.text : p.textDim));
         g.drawLine (juce::Line<float> (onCircle (centre, r + 5.0f * f, a),
                                        onCircle (centre, r + (major ? 15.0f : 10.0f) * f, a)),
                     juce::jmax (1.0f, 2.0f * f));
@@ -389,7 +452,7 @@ void drawKnobLegends (juce::Graphics& g, const Comp& comp, const juce::String& t
     // middle above the top tick.
     g.setFont (font (14.0f * f));
     g.setColour (p.textDim);
-    const auto count = juce::jmax (2, comp.place->legends);
+    const auto count = inHeader ? 0 : juce::jmax (2, comp.place->legends);
 
     for (int i = 0; i < count; ++i)
     {
@@ -443,6 +506,48 @@ void drawMeterScale (juce::Graphics& g, const Comp& comp, const juce::String& ti
         g.drawText (legendText (valueTextAt (*comp.parameter, share)) + " dB",
                     juce::Rectangle<float> (area.getX() - 82.0f * f, y - 9.0f * f, 70.0f * f, 18.0f * f),
                     juce::Justification::centredRight);
+    }
+}
+
+void drawChoiceLabel (juce::Graphics& g, const Comp& comp, const juce::String& title, const Palette& p, float f)
+{
+    const auto area = comp.area.toFloat();
+    g.setColour (p.text);
+    g.setFont (font (15.0f * f, true));
+    g.drawText (title.toUpperCase(),
+                juce::Rectangle<float> (area.getX() - 120.0f * f, area.getY(), 108.0f * f, area.getHeight()),
+                juce::Justification::centredRight);
+}
+
+/** The title over a live level meter and, for the input, the decibel scale
+    in the gap between it and the output meter beside it; the rows come from
+    the live view's own geometry, so the scale meets its bars. */
+void drawLevelScale (juce::Graphics& g, const Comp& comp, const juce::String& title, const Palette& p, float f)
+{
+    const auto area = comp.area.toFloat();
+    g.setColour (p.text);
+    g.setFont (font (15.0f * f, true));
+    g.drawText (
+        title.toUpperCase(),
+        juce::Rectangle<float> (80.0f * f, 20.0f * f).withCentre ({ area.getCentreX(), area.getY() - 6.0f * f }),
+        juce::Justification::centred);
+
+    if (juce::String (comp.place->parameter) != ZELKSkin::inputLevelName)
+        return;
+
+    const auto bars = LevelMeterView::barsArea (area);
+    const auto gap = juce::Rectangle<float> (area.getRight(), area.getY(), 52.0f * f, area.getHeight());
+    g.setFont (font (13.0f * f));
+
+    for (auto db : { 6, 0, -6, -12, -18, -24, -36, -48, -60 })
+    {
+        const auto y = LevelMeterView::yOf (bars, (float) db);
+        g.setColour (p.textDim);
+        g.drawLine (gap.getX() + 2.0f * f, y, gap.getX() + 7.0f * f, y, juce::jmax (1.0f, 1.5f * f));
+        g.drawLine (gap.getRight() - 7.0f * f, y, gap.getRight() - 2.0f * f, y, juce::jmax (1.0f, 1.5f * f));
+        g.drawText (db > 0 ? "+" + juce::String (db) : juce::String (db),
+                    juce::Rectangle<float> (gap.getX(), y - 8.0f * f, gap.getWidth(), 16.0f * f),
+                    juce::Justification::centred);
     }
 }
 
@@ -501,35 +606,48 @@ void drawBackground (juce::Graphics& g, const SkinRecipe& recipe, const juce::Ar
         }
     }
 
-    drawPanel (g, { 20.0f * f, 140.0f * f, 920.0f * f, 740.0f * f }, "EQUALISER", p, f, recipe.brushed);
-    drawPanel (g, { 955.0f * f, 140.0f * f, 825.0f * f, 740.0f * f }, "COMPRESSOR", p, f, recipe.brushed);
+    const auto line = juce::jmax (1.0f, 1.5f * f);
+    drawPanel (g, { 20.0f * f, 140.0f * f, 450.0f * f, 330.0f * f }, "COLOUR", p, f, recipe.brushed);
+    drawPanel (g, { 20.0f * f, 485.0f * f, 450.0f * f, 335.0f * f }, "SATURATION", p, f, recipe.brushed);
+    drawPanel (g, { 485.0f * f, 140.0f * f, 770.0f * f, 680.0f * f }, "EQUALISER", p, f, recipe.brushed);
+    drawPanel (g, { 1270.0f * f, 140.0f * f, 910.0f * f, 680.0f * f }, "COMPRESSOR", p, f, recipe.brushed);
 
     // Band names over the equaliser's columns, a rule between the rows.
     g.setFont (font (15.0f * f, true));
-    const std::pair<float, const char*> bands[] = { { 105, "LOW CUT" }, { 255, "LOW SHELF" },  { 405, "PEAK I" },
-                                                    { 555, "PEAK II" }, { 705, "HIGH SHELF" }, { 855, "OUTPUT" } };
+    const std::pair<float, const char*> bands[] = {
+        { 570, "LOW CUT" }, { 720, "LOW SHELF" }, { 870, "PEAK I" }, { 1020, "PEAK II" }, { 1170, "HIGH SHELF" }
+    };
     for (auto [centre, name] : bands)
     {
         const juce::Rectangle<float> tag ((centre - 64.0f) * f, 212.0f * f, 128.0f * f, 26.0f * f);
-        g.setColour (p.panelEdge.withAlpha (0.55f));
+        g.setColour (p.header.withAlpha (0.85f));
         g.fillRoundedRectangle (tag, 4.0f * f);
-        g.setColour (p.accent);
+        g.setColour (p.tagText);
         g.drawText (name, tag, juce::Justification::centred);
     }
 
+    // Where each saturation sits in the signal path.
+    g.setColour (p.textDim);
+    g.setFont (font (13.0f * f));
+    const std::pair<float, const char*> stagesOfSaturation[] = { { 100, "BEFORE DYNAMICS" },
+                                                                 { 245, "IN COMPRESSOR" },
+                                                                 { 390, "AT THE OUTPUT" } };
+    for (auto [centre, name] : stagesOfSaturation)
+        g.drawText (name, juce::Rectangle<float> ((centre - 70.0f) * f, 570.0f * f, 140.0f * f, 18.0f * f),
+                    juce::Justification::centred);
+
     g.setColour (p.panelEdge.withAlpha (0.5f));
-    g.drawLine (40.0f * f, 500.0f * f, 770.0f * f, 500.0f * f, juce::jmax (1.0f, 1.5f * f));
-    g.drawLine (975.0f * f, 500.0f * f, 1570.0f * f, 500.0f * f, juce::jmax (1.0f, 1.5f * f));
-    g.drawLine (780.0f * f, 230.0f * f, 780.0f * f, 860.0f * f, juce::jmax (1.0f, 1.5f * f));
-    g.drawLine (1580.0f * f, 180.0f * f, 1580.0f * f, 860.0f * f, juce::jmax (1.0f, 1.5f * f));
+    g.drawLine (505.0f * f, 500.0f * f, 1235.0f * f, 500.0f * f, line);
+    g.drawLine (1290.0f * f, 500.0f * f, 1880.0f * f, 500.0f * f, line);
+    g.drawLine (1890.0f * f, 180.0f * f, 1890.0f * f, 800.0f * f, line);
 
     g.setColour (p.textDim);
     g.setFont (font (13.0f * f));
-    g.drawText ("12 kHz SHELF", juce::Rectangle<float> (645.0f * f, 620.0f * f, 120.0f * f, 40.0f * f),
+    g.drawText ("AT 12 kHz", juce::Rectangle<float> (1106.0f * f, 240.0f * f, 128.0f * f, 18.0f * f),
                 juce::Justification::centred);
-    g.drawText ("DYNAMICS", juce::Rectangle<float> (975.0f * f, 230.0f * f, 200.0f * f, 20.0f * f),
+    g.drawText ("DYNAMICS", juce::Rectangle<float> (1290.0f * f, 230.0f * f, 200.0f * f, 20.0f * f),
                 juce::Justification::centredLeft);
-    g.drawText ("TONE & LEVEL", juce::Rectangle<float> (975.0f * f, 512.0f * f, 200.0f * f, 20.0f * f),
+    g.drawText ("TONE & LEVEL", juce::Rectangle<float> (1290.0f * f, 512.0f * f, 200.0f * f, 20.0f * f),
                 juce::Justification::centredLeft);
 
     for (const auto& comp : comps)
@@ -547,10 +665,16 @@ void drawBackground (juce::Graphics& g, const SkinRecipe& recipe, const juce::Ar
             case Kind::meter:
                 drawMeterScale (g, comp, title, p, f);
                 break;
+            case Kind::choice:
+                drawChoiceLabel (g, comp, title, p, f);
+                break;
+            case Kind::level:
+                drawLevelScale (g, comp, title, p, f);
+                break;
         }
     }
 
-    g.setColour (juce::Colours::white.withAlpha (0.35f));
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (font (12.0f * f));
     g.drawText ("TORVIK 1.7", juce::Rectangle<float> (W - 220.0f * f, H - 18.0f * f, 200.0f * f, 16.0f * f),
                 juce::Justification::centredRight);
@@ -578,6 +702,12 @@ juce::Image drawStrip (const Comp& comp, const SkinRecipe& recipe, int frames)
             case Kind::meter:
                 drawMeter (g, area, proportion, recipe.palette);
                 break;
+            case Kind::choice:
+                drawChoicePlate (g, area, recipe.palette);
+                break;
+            case Kind::level:
+                drawLevelWell (g, area);
+                break;
         }
     }
 
@@ -603,36 +733,49 @@ juce::String rect (juce::Rectangle<int> r)
            juce::String (r.getHeight());
 }
 
+bool textIsLegible (const SkinRecipe& recipe, bool report);
+
 bool makeSkin (const SkinRecipe& recipe, CompStrip& strip, const juce::var& table, const juce::File& skinsFolder)
 {
+    if (! textIsLegible (recipe, false))
+        return false;
+
     const auto folder = skinsFolder.getChildFile (recipe.folder);
     folder.createDirectory();
 
+    // Every parameter a skin can reach has its comp; the meters have none.
     std::map<juce::String, Parameter*> byName;
-    for (auto* p : strip.getEditorParameters())
+    for (auto* p : strip.getSkinParameters())
         byName[p->getName()] = p;
 
     juce::Array<Comp> comps;
     std::map<juce::String, juce::String> titles;
+    size_t boundComps = 0;
 
     for (const auto& place : places)
     {
         auto found = byName.find (place.parameter);
+        Parameter* parameter = nullptr;
 
-        if (found == byName.end())
+        if (found != byName.end())
         {
-            std::fprintf (stderr, "no editor parameter %s\n", place.parameter);
+            parameter = found->second;
+            ++boundComps;
+        }
+        else if (place.kind != Kind::level)
+        {
+            std::fprintf (stderr, "no parameter %s\n", place.parameter);
             return false;
         }
 
-        comps.add ({ &place, found->second, areaOf (place, recipe.factor) });
+        comps.add ({ &place, parameter, areaOf (place, recipe.factor) });
         const auto title = table["CompStripTitle"][place.parameter].toString();
         titles[place.parameter] = title.isNotEmpty() ? title : juce::String (place.parameter);
     }
 
-    if (comps.size() != (int) byName.size())
+    if (boundComps != byName.size())
     {
-        std::fprintf (stderr, "%d editor parameters, %d comps\n", (int) byName.size(), comps.size());
+        std::fprintf (stderr, "%d parameters, %d comps bound to them\n", (int) byName.size(), (int) boundComps);
         return false;
     }
 
@@ -647,13 +790,20 @@ bool makeSkin (const SkinRecipe& recipe, CompStrip& strip, const juce::var& tabl
     for (const auto& comp : comps)
     {
         const auto& place = *comp.place;
-        const auto frames = place.kind == Kind::knob ? knobFrames : (place.kind == Kind::meter ? meterFrames : 2);
+        const auto frames = place.kind == Kind::knob     ? knobFrames
+                            : place.kind == Kind::meter  ? meterFrames
+                            : place.kind == Kind::toggle ? 2
+                                                         : 1;
+        const auto type = place.kind == Kind::knob     ? SkinComp::continuous
+                          : place.kind == Kind::toggle ? SkinComp::steppedSwitch
+                          : place.kind == Kind::choice ? SkinComp::choice
+                                                       : SkinComp::displayOnly;
         auto* e = compsElement->createNewChildElement ("comp");
         e->setAttribute ("id", place.parameter);
         e->setAttribute ("graphicarea", rect (comp.area));
         e->setAttribute ("controllarea", rect (comp.area));
         e->setAttribute ("usecontrollarea", 0);
-        e->setAttribute ("type", place.kind == Kind::knob ? 1 : (place.kind == Kind::meter ? 0 : 2));
+        e->setAttribute ("type", (int) type);
         e->setAttribute ("start", 0);
         e->setAttribute ("end", frames - 1);
         e->setAttribute ("interpolation", place.kind == Kind::knob ? 1 : 0);
@@ -663,6 +813,9 @@ bool makeSkin (const SkinRecipe& recipe, CompStrip& strip, const juce::var& tabl
         e->setAttribute ("title", titles[place.parameter]);
         e->setAttribute ("help", table["CompStrip"][place.parameter].toString());
         e->setAttribute ("parameterIndex", index++);
+
+        if (place.kind == Kind::choice)
+            e->setAttribute ("textcolour", recipe.palette.displayText.toString());
 
         if (! writeJpeg (drawStrip (comp, recipe, frames),
                          folder.getChildFile (juce::String (place.parameter) + ".jpg"), 0.85f))
@@ -683,10 +836,63 @@ bool makeSkin (const SkinRecipe& recipe, CompStrip& strip, const juce::var& tabl
     format.customEncoding = "UTF-8";
     return root.writeTo (folder.getChildFile ("skin.zelkskin"), format);
 }
+/** Every pair of text and ground the drawing above uses, with the least
+    contrast it needs; a skin whose pair falls short is not drawn. */
+bool textIsLegible (const SkinRecipe& recipe, bool report)
+{
+    const auto& p = recipe.palette;
+    const auto white = juce::Colours::white;
+    const auto plate = p.panel.overlaidWith (p.header.withAlpha (0.85f));
+    struct Pair
+    {
+        const char* what;
+        juce::Colour text, ground;
+    };
+    const Pair pairs[] = {
+        { "titles on the panel's top", p.text, p.panel.brighter (0.12f) },
+        { "titles on the panel's bottom", p.text, p.panel.darker (0.12f) },
+        { "legends on the panel's top", p.textDim, p.panel.brighter (0.12f) },
+        { "legends on the panel's bottom", p.textDim, p.panel.darker (0.12f) },
+        { "band tags", p.tagText, plate },
+        { "section titles", white.withAlpha (0.92f), plate },
+        { "switch on", p.text, p.buttonFace.brighter (0.25f) },
+        { "switch off", p.textDim, p.buttonFace.brighter (0.1f) },
+        { "switch off, lower half", p.textDim, p.buttonFace.darker (0.15f) },
+        { "choice", p.displayText, p.display.brighter (0.08f) },
+        { "header labels", white.withAlpha (0.65f), p.header.brighter (0.15f) },
+        { "signal path", white.withAlpha (0.8f), p.header.overlaidWith (white.withAlpha (0.12f)) },
+        { "version", white.withAlpha (0.9f), p.panelEdge.darker (0.3f) },
+    };
+
+    bool legible = true;
+
+    for (const auto& pair : pairs)
+    {
+        const auto ratio = Contrast::ratio (pair.text, pair.ground);
+        const auto ok = ratio >= Contrast::forText;
+        legible = legible && ok;
+
+        if (report || ! ok)
+            std::printf ("%s: %s %.2f:1%s\n", recipe.folder, pair.what, ratio, ok ? "" : " (too low)");
+    }
+
+    return legible;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // The build's test of the pictures' text: no drawing, only the palettes.
+    if (argc == 2 && juce::String (argv[1]) == "--check-contrast")
+    {
+        bool legible = true;
+
+        for (const auto& recipe : recipes)
+            legible = textIsLegible (recipe, true) && legible;
+
+        return legible ? 0 : 1;
+    }
+
     if (argc != 3)
     {
         std::fprintf (stderr, "usage: torvik_make_skins <translations.json> <skins folder>\n");

@@ -131,6 +131,16 @@ juce::Array<Parameter*> MultiFXChainElement::getMainParameters()
 
 juce::Array<Parameter*> MultiFXChainElement::getEditorParameters() { return parameters.copyParameters(); }
 
+juce::Array<Parameter*> MultiFXChainElement::getSkinParameters()
+{
+    auto all = getEditorParameters();
+
+    for (auto* p : getPropertyParameters())
+        all.addIfNotAlreadyThere (p);
+
+    return all;
+}
+
 void MultiFXChainElement::notifyLatencyListeners()
 {
     for (int i = listeners.size(); --i >= 0;)
@@ -334,10 +344,12 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
     const ScopedSamplerLock offlineLock (offlineSampler->getLock());
 
     const auto total = buffer.getNumSamples();
+    inputMeter.publish (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), total);
 
     if (maxBlockFrames == 0 || total <= (int) maxBlockFrames)
     {
         processChunk (buffer);
+        outputMeter.publish (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), total);
         return;
     }
 
@@ -350,6 +362,8 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
         processChunk (piece);
     }
+
+    outputMeter.publish (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), total);
 }
 
 void MultiFXChainElement::processChunk (juce::AudioBuffer<float>& buffer)

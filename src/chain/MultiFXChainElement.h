@@ -16,6 +16,7 @@
 #include "chain/AudioItem.h"
 #include "chain/ChangeTransporter.h"
 #include "chain/MultiOverSampler.h"
+#include "dsp/LevelMeter.h"
 #include "dsp/PairBuffer.h"
 #include "model/LayoutSlotSource.h"
 #include "model/PropertySource.h"
@@ -121,7 +122,16 @@ public:
     virtual void processPairs (PairBuffer& pairs, PairBuffer& state);
     /** The parameters the editor and the host see (the list's contents). */
     virtual juce::Array<Parameter*> getEditorParameters();
+    /** Everything a skin may bind a comp to by name: the editor parameters
+        (the host's), then the property rows; an effect adds its other
+        audible parameters. The host's list is not changed by this. */
+    virtual juce::Array<Parameter*> getSkinParameters();
     virtual ParameterList& getParameterGroup() { return parameters; }
+
+    /** The host channels as they arrive and as they leave, per block, for
+        level meters; display only, never stored. */
+    LevelMeter& getInputMeter() noexcept { return inputMeter; }
+    LevelMeter& getOutputMeter() noexcept { return outputMeter; }
 
     //==========================================================================
     /** The chain that holds the element, or null (in this product always:
@@ -197,6 +207,7 @@ private:
     void initialise (bool withBlockRoad);
 
     std::unique_ptr<MultiOverSampler> realtimeSampler, offlineSampler;
+    LevelMeter inputMeter, outputMeter;
     bool offline = true;
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
     juce::OwnedArray<PairBuffer> inputBuffers, oversampledBuffers;

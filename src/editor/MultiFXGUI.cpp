@@ -12,7 +12,18 @@ MultiFXGUI::MultiFXGUI (MultiFXChainElement* e, bool h) : element (e), horizonta
     moreButton.addListener (this);
 
     if (e != nullptr)
+    {
         e->addChangeListener (this);
+
+        if (horizontal)
+        {
+            juce::WeakReference<MultiFXChainElement> weak (e);
+            outputMeter = std::make_unique<LevelMeterView> (
+                [weak] { return weak.get() != nullptr ? &weak.get()->getOutputMeter() : nullptr; }, "output level",
+                true);
+            addAndMakeVisible (*outputMeter);
+        }
+    }
 
     rebuild();
 }
@@ -52,12 +63,20 @@ void MultiFXGUI::resized()
 {
     if (horizontal)
     {
+        auto width = getWidth();
+
+        if (outputMeter != nullptr)
+        {
+            width = juce::jmax (0, width - meterWidth);
+            outputMeter->setBounds (juce::Rectangle<int> (width, 0, meterWidth, getHeight()).reduced (4));
+        }
+
         const int cells = sliders.size() + (moreButton.isVisible() ? 1 : 0);
 
         if (cells == 0)
             return;
 
-        const int w = getWidth() / cells;
+        const int w = width / cells;
 
         for (int i = 0; i < sliders.size(); ++i)
             sliders[i]->setBounds (i * w, 0, w, getHeight());

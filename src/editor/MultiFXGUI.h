@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LevelMeterView.h"
 #include "editor/ToolbarSlider.h"
 
 class MultiFXChainElement;
@@ -7,7 +8,8 @@ class MultiFXChainElement;
 /** The element's strip: one ToolbarSlider per strip parameter of the
     element, in the element's order, and "..." (opening the full editor over
     the element's layout slot) whenever the strip leaves parameters out.
-    Horizontal: equal cells left to right, "..." in the last one. Vertical:
+    Horizontal: equal cells left to right, "..." in the last one, and a
+    compact meter of the element's output at the right end. Vertical:
     full-width rows of rowHeight, the first one row down. Rebuilt on every
     change message of the element. Message thread. */
 class MultiFXGUI : public juce::Component,
@@ -20,6 +22,8 @@ public:
 
     /** The height of the element's own horizontal strip: 1.2 rows. */
     static int stripHeight();
+    /** The width the horizontal strip keeps at its right for its meter. */
+    static constexpr int meterWidth = 64;
 
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -27,6 +31,8 @@ public:
 
     const juce::OwnedArray<ToolbarSlider>& getSliders() const noexcept { return sliders; }
     juce::TextButton& getMoreButton() noexcept { return moreButton; }
+    /** The horizontal strip's output meter (none for a vertical one). */
+    LevelMeterView* getOutputMeter() const noexcept { return outputMeter.get(); }
 
     /** Shows or hides the element's full editor in an overlay over the
         element's layout slot, in the editor that contains `from` (what
@@ -41,6 +47,7 @@ private:
     bool horizontal;
     juce::OwnedArray<ToolbarSlider> sliders;
     juce::TextButton moreButton { "..." };
+    std::unique_ptr<LevelMeterView> outputMeter;
 
     JUCE_DECLARE_NON_COPYABLE (MultiFXGUI)
 };

@@ -120,6 +120,10 @@ ParameterSlider::ParameterSlider (Parameter* main, const juce::String& name, boo
     {
         setInterceptsMouseClicks (true, true);
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        // Reached by Tab, not taken by a click: the mouse keeps the keys
+        // where they were (the editor's undo, the host's transport).
+        setWantsKeyboardFocus (true);
+        setMouseClickGrabsKeyboardFocus (false);
     }
 
     changeListenerCallback (nullptr);
@@ -437,6 +441,13 @@ void ParameterSlider::paint (juce::Graphics& g)
         g.setColour (Palette::accentTranslucent);
         g.fillRoundedRectangle (area, PellinLook::cornerSize);
     }
+
+    // 8. The keyboard's place.
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (Palette::focusRing);
+        g.drawRoundedRectangle (area.reduced (1.0f), PellinLook::cornerSize, 2.0f);
+    }
 }
 
 //==============================================================================
@@ -718,6 +729,97 @@ void ParameterSlider::press()
 
     if (p->getRange() != 0.0)
         setNormalisedAsOneEdit ((target - p->getMinimum()) / p->getRange(), quoted (getNameText()));
+}
+
+bool ParameterSlider::keyPressed (const juce::KeyPress& key)
+{
+    auto* main = mainParameter.get();
+
+    if (main == nullptr || main->isDisplayOnly())
+        return false;
+
+    const auto code = key.getKeyCode();
+    const auto fine = key.getModifiers().isShiftDown();
+    // Keys with command, ctrl or alt belong to the editor and the host.
+    if (key.getModifiers().isCommandDown() || key.getModifiers().isCtrlDown() || key.getModifiers().isAltDown())
+        return false;
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        stepBy (1, fine);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        stepBy (-1, fine);
+    else if (code == juce::KeyPress::pageUpKey)
+        stepBy (10, fine);
+    else if (code == juce::KeyPress::pageDownKey)
+        stepBy (-10, fine);
+    else if (code == juce::KeyPress::homeKey)
+        setNormalisedAsOneEdit (0.0, quoted (getNameText()));
+    else if (code == juce::KeyPress::endKey)
+        setNormalisedAsOneEdit (1.0, quoted (getNameText()));
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        setNormalisedAsOneEdit (main->getDefaultNormalisedValue(), quoted (getNameText()));
+    else if (code == juce::KeyPress::returnKey)
+        enterText();
+    else
+        return false;
+
+    return true;
+}
+
+void ParameterSlider::stepBy (int steps, bool fine, bool wrap)
+{
+    auto* main = mainParameter.get();
+
+    if (main == nullptr || main->isDisplayOnly() || steps == 0 || main->getRange() == 0.0)
+        return;
+
+    const auto& options = main->getOptions();
+    double target = 0.0;
+
+    if (! options.isEmpty())
+    {
+        // The option nearest the value, then as many options on.
+        int current = 0;
+
+        for (int i = 1; i < options.size(); ++i)
+            if (std::abs (options[i]->getOptionValue() - main->getValue()) <
+                std::abs (options[current]->getOptionValue() - main->getValue()))
+                current = i;
+
+        auto next = current + steps;
+        next = wrap ? ((next % options.size()) + options.size()) % options.size()
+                    : juce::jlimit (0, options.size() - 1, next);
+
+        // The option's own value, not one through the normalised range,
+        // which could land a rounding step beside it.
+        beginChangeAll();
+        beginTransaction (quoted (getNameText()), this);
+        setValueLocked (*main, options[next]->getOptionValue());
+        recordChangeAll (true);
+        return;
+    }
+    else
+    {
+        const auto modifiers = fine ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        target = main->getNormalisedValue() + (double) steps * getStepSize (*main, modifiers, true);
+    }
+
+    setNormalisedAsOneEdit (target, quoted (getNameText()));
+}
+
+void ParameterSlider::enterText()
+{
+    auto* main = mainParameter.get();
+
+    if (main == nullptr || main->isDisplayOnly())
+        return;
+
+    if (isShowing() && ! main->offersOptionMenu())
+        showEditor();
+    else if (main->getOptions().isEmpty())
+        showPopup (main, this, true);
+    else
+        showParameterMenu();
 }
 
 void ParameterSlider::setNormalisedAsOneEdit (double normalised, const juce::String& transactionName)

@@ -129,6 +129,22 @@ public:
     /** Commits typed text through the main parameter's text reader. */
     void textEditorReturnKeyPressed (juce::TextEditor& textEditor) override;
 
+    /** The keyboard, with the control focused; each change is one undoable
+        edit, as a mouse gesture would make it. Arrows step by one wheel
+        notch (with shift a fine one; a choice moves by one option), Page
+        keys by ten, Home and End go to the ends of the range, Delete and
+        Backspace to the default, Return opens text entry. Other keys are
+        left to the components above (and so to the host). */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Moves by `steps` wheel notches (a choice by options; wrapping from
+        the last option to the first when asked), as one edit. */
+    void stepBy (int steps, bool fine, bool wrap = false);
+    /** Opens text entry: in the control, or in the readout popup for a
+        control that does not show itself. */
+    void enterText();
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+
     /** Milliseconds a refresh keeps the value shown (and a wheel gesture open). */
     static constexpr int recentMilliseconds = 500;
 

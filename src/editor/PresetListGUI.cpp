@@ -89,7 +89,8 @@ void PresetListGUI::refresh()
     right.setEnabled (l->hasNext());
     left.setEnabled (l->hasPrevious());
     chooser.setButtonText (l->getCurrentPresetName());
-    chooser.setAlpha (l->isUnmodified() ? 1.0f : 0.5f);
+    // Dimmed while modified, but never below what text needs to be read.
+    chooser.setAlpha (l->isUnmodified() ? 1.0f : modifiedAlpha);
 }
 
 void PresetListGUI::changeListenerCallback (juce::ChangeBroadcaster*) { refresh(); }

@@ -19,6 +19,9 @@ class PresetListGUI : public juce::Component,
                       public KestleDragAndDropTarget
 {
 public:
+    /** The chooser's opacity while the loaded preset is modified. */
+    static constexpr float modifiedAlpha = 0.75f;
+
     /** stateLock: the processor's state lock, or null. */
     PresetListGUI (PresetListBase& list, juce::CriticalSection* stateLock);
     ~PresetListGUI() override;

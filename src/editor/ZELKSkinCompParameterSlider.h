@@ -7,7 +7,10 @@
     that paints nothing, so the skin's picture shows the value while every
     gesture of the editor's parameter controls works on the comp's area.
     Display-only comps (type 0) hide it and so take no mouse. Readouts
-    appear exactly when the skin's "show parameter readouts" switch is on. */
+    appear exactly when the skin's "show parameter readouts" switch is on.
+    On a choice comp a click steps to the next option (after the last, the
+    first), a wheel notch to the neighbouring one, and a drag does nothing:
+    the picture shows names, not a position to drag along. */
 class ZELKSkinCompParameterSlider : public ParameterSlider
 {
 public:
@@ -18,8 +21,13 @@ public:
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics&) override {}
 
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
 private:
     juce::WeakReference<Skin> skin;
+    const bool isChoice;
 
     JUCE_DECLARE_NON_COPYABLE (ZELKSkinCompParameterSlider)
 };

@@ -343,6 +343,35 @@ int ZELKFrameGUI::getToolbarHeightFor (int width) const
     return toolbar != nullptr ? toolbar->getHeightForWidth (width) : 0;
 }
 
+bool ZELKFrameGUI::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || content == nullptr)
+        return false;
+
+    const auto mods = key.getModifiers();
+
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown())
+        return false;
+
+    // Inside the face the framework's own Tab handling moves on.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && focused != this && content->isParentOf (focused))
+        return false;
+
+    if (auto traverser = content->createKeyboardFocusTraverser())
+    {
+        const auto all = traverser->getAllComponents (content.get());
+
+        if (! all.empty())
+        {
+            (mods.isShiftDown() ? all.back() : all.front())->grabKeyboardFocus();
+            return true;
+        }
+    }
+
+    return false;
+}
+
 void ZELKFrameGUI::frameChanged()
 {
     if (findParentComponentOfClass<juce::DocumentWindow>() != nullptr)
@@ -359,6 +388,7 @@ void ZELKFrameGUI::frameChanged()
             slots.addSlot (content.get(), "product");
             addAndMakeVisible (*content);
             content->addComponentListener (this);
+            content->setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
         }
     }
 

@@ -166,6 +166,12 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
     void mouseEnter (const juce::MouseEvent& e) override;
+    /** Tab and Shift+Tab with the editor itself focused go to the face's
+        first and last control; inside the face the framework moves the
+        focus from control to control (the face is a focus container, so it
+        runs round the face alone, in reading order). Other keys are the
+        commands' and the host's. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // HelpRenderer
     void editShownValue() override;

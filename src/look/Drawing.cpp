@@ -53,7 +53,8 @@ void drawBoxText (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
     if (inner.isEmpty() || text.isEmpty())
         return;
 
-    const auto fontHeight = juce::jmin (0.8f * juce::jmin (inner.getWidth(), inner.getHeight()), 12.0f);
+    // 12 pixels of text in an 18-pixel row: legible at the editor's own size.
+    const auto fontHeight = juce::jmin (0.86f * juce::jmin (inner.getWidth(), inner.getHeight()), 13.0f);
     g.setFont (juce::Font (fontHeight));
     g.setColour (colour);
 

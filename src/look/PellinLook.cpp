@@ -113,14 +113,16 @@ void PellinLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bo
 {
     const auto area = button.getLocalBounds().toFloat();
 
-    drawBoxText (g, button.getButtonText(), area, juce::Justification::centred,
-                 isButtonDown ? Palette::hoverGrey : Palette::white);
-
+    // A button that is off dims its ground, and its text in its own grey
+    // on top, so the text stays readable (a veil over it made it vanish).
     if (! button.isEnabled())
     {
         g.setColour (Palette::baseDarkTranslucent);
         g.fillRect (area);
     }
+
+    drawBoxText (g, button.getButtonText(), area, juce::Justification::centred,
+                 ! button.isEnabled() ? Palette::disabledText : (isButtonDown ? Palette::hoverGrey : Palette::white));
 
     if (isMouseOver)
     {
@@ -144,7 +146,7 @@ void PellinLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     // The accent names the switch while it is off; once it is on the whole
     // button is accent, and the text turns white to stay readable.
     drawBoxText (g, button.getButtonText(), area, juce::Justification::centred,
-                 on ? Palette::white : Palette::accentColour);
+                 on ? Palette::white : Palette::accentText);
     raised (g, area);
 
     if (isMouseOver)
@@ -195,9 +197,9 @@ void PellinLook::drawTooltip (juce::Graphics& g, const juce::String& text, int w
 juce::Rectangle<int> PellinLook::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                    juce::Rectangle<int> parentArea)
 {
-    // One line of the 12-pixel box text with the box's 2-pixel inset and
+    // One line of the 13-pixel box text with the box's 2-pixel inset and
     // some air on both sides.
-    const juce::Font font (12.0f);
+    const juce::Font font (13.0f);
     const auto w = juce::jmin (400, (int) std::ceil (font.getStringWidthFloat (tipText)) + 16);
     const auto h = 20;
 

@@ -20,7 +20,9 @@ MultiFxProduct::MultiFxProduct (ProductHost& owner, std::unique_ptr<MultiFXChain
         element->setHistory (&owner.getHistory());
         publishParameters (element->getEditorParameters());
 
-        for (auto* p : element->getEditorParameters())
+        // Skins reach more than the host does: the colouring, the
+        // saturations and the rows are on the face but not automatable.
+        for (auto* p : element->getSkinParameters())
             boundParameters.addParameter (p, p->getName());
     }
 
@@ -130,6 +132,9 @@ void MultiFxProduct::loadSkin()
 
     skin->loadFromFile (skinFile);
     skin->bindParameters (boundParameters);
+
+    if (element != nullptr)
+        skin->bindLevelMeters (element->getInputMeter(), element->getOutputMeter());
 }
 
 void MultiFxProduct::parameterChanged (Parameter* parameter)

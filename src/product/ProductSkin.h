@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+class LevelMeter;
 class ParameterSource;
 
 /** What the product does with its skin: load a description, bind the
@@ -21,6 +22,9 @@ public:
     virtual void loadFromFile (const juce::File& descriptionFile) = 0;
     /** Binds the parameters to the comps named like them. */
     virtual void bindParameters (const ParameterSource& parameters) = 0;
+    /** Hands the effect's input and output meters to the comps that show
+        them ("input-level", "output-level"); the meters outlive the skin. */
+    virtual void bindLevelMeters (LevelMeter&, LevelMeter&) {}
 
     virtual double getScale() const = 0;
     virtual void setScale (double newScale, bool notifySynchronously) = 0;

@@ -40,6 +40,7 @@ void SkinComp::loadFromXml (const juce::XmlElement& element)
     title = element.getStringAttribute ("title");
     help = element.getStringAttribute ("help");
     gradient = XmlText::getFiniteDouble (element, "gradient", 0.0);
+    textColour = juce::Colour::fromString (element.getStringAttribute ("textcolour", "ffffffff"));
 
     releaseImage();
 

@@ -87,8 +87,17 @@ public:
     {
         displayOnly = 0,
         continuous = 1,
-        steppedSwitch = 2
+        steppedSwitch = 2,
+        /** A plate (frame 0) with the caption written over it live, in the
+            comp's "textcolour": a choice whose names come from data, not
+            from pictures. A click steps to the next choice. */
+        choice = 3
     };
+
+    /** The text a choice comp writes over its plate (none for a plain comp). */
+    virtual juce::String getCaption() { return {}; }
+    /** "textcolour" of the description: the colour of the caption. */
+    juce::Colour getTextColour() const noexcept { return textColour; }
 
 private:
     static constexpr int minimumSize = 4;
@@ -105,6 +114,7 @@ private:
     juce::Value gradient { 0.0 };
     int type = 0, clip = 0, start = 0, end = 0, parameterIndex = 0;
     juce::String title, help;
+    juce::Colour textColour { juce::Colours::white };
     double value = 0.0;
 
     // Written by the loader thread, under the skin's picture lock.

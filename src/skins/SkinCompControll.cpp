@@ -6,6 +6,9 @@ SkinCompControll::SkinCompControll (SkinComp& c, SkinViewComp& v) :
     // Only the control takes the mouse; the rest of the area lets it through
     // to whatever lies below.
     setInterceptsMouseClicks (false, true);
+    // Tab runs through the comps in the order the description lists them,
+    // which the skin's author keeps in reading order.
+    setExplicitFocusOrder (c.getParameterIndex() + 1);
     control = c.createComponent();
 
     if (control != nullptr)

@@ -198,4 +198,14 @@ void SkinCompGUI::paint (juce::Graphics& g)
         g.setOpacity ((float) frames.nextOpacity);
         drawRow (frames.nextRow);
     }
+
+    if (c->getType() == SkinComp::choice)
+    {
+        // Written at the view's scale, so it stays sharp at any size.
+        g.setOpacity (1.0f);
+        g.setColour (c->getTextColour());
+        g.setFont (juce::Font ((float) getHeight() * 0.42f, juce::Font::bold));
+        g.drawFittedText (c->getCaption(), getLocalBounds().reduced (getHeight() / 4, 0), juce::Justification::centred,
+                          1, 0.7f);
+    }
 }

@@ -15,6 +15,7 @@ SkinGUI::SkinGUI (Skin& skin, double initialScale) : SkinViewComp (&skin)
 
     border.setAlpha (0.0f);
     border.addMouseListener (this, false);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     addAndMakeVisible (border);
 
     rebuildComps();
@@ -29,6 +30,7 @@ SkinGUI::SkinGUI (Skin& skin, double initialScale) : SkinViewComp (&skin)
 
 SkinGUI::~SkinGUI()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     scale.removeListener (this);
 
     if (auto* skin = getSkin())
@@ -193,13 +195,28 @@ void SkinGUI::paintOverChildren (juce::Graphics& g)
     const auto progress = getProgress();
 
     if (progress >= 1.0)
+    {
+        if (auto* focused = findFocusedControl())
+        {
+            const auto ring = getLocalArea (focused, focused->getLocalBounds()).toFloat().expanded (3.0f);
+            g.setColour (juce::Colour (0xffffc24a));
+            g.drawRoundedRectangle (ring, 4.0f, 2.5f);
+        }
+
         return;
+    }
 
     g.fillAll (juce::Colours::black);
     g.setColour (juce::Colours::white);
     g.drawFittedText (loadingText (progress), getLocalBounds(), juce::Justification::centred, 2, 0.7f);
     g.setColour (juce::Colours::white.withAlpha (0.5f));
     g.fillRect (0, 0, getWidth(), (int) std::trunc (progress * getHeight()));
+}
+
+juce::Component* SkinGUI::findFocusedControl() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && focused != this && isParentOf (focused) ? focused : nullptr;
 }
 
 void SkinGUI::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,

@@ -20,7 +20,8 @@
 class SkinGUI : public SkinViewComp,
                 public juce::ComponentBoundsConstrainer,
                 public juce::Value::Listener,
-                public ParameterGroup
+                public ParameterGroup,
+                private juce::FocusChangeListener
 {
 public:
     /** initialScale -1 keeps the skin's scale (fitting a skin that never had
@@ -51,8 +52,15 @@ public:
     SkinCompControll* findControll (const juce::String& compName) const;
     juce::ResizableBorderComponent& getBorder() noexcept { return border; }
 
+    /** The keyboard's control inside the view, if any: it gets a ring, as
+        the controls themselves are invisible over the pictures. */
+    juce::Component* findFocusedControl() const;
+
     /** "loading 25%" and the like. */
     static juce::String loadingText (double progress);
+
+private:
+    void globalFocusChanged (juce::Component*) override { repaint(); }
 
 protected:
     /** The skin's loader progress (1 without a skin: nothing to wait for). */

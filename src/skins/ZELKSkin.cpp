@@ -32,3 +32,15 @@ void ZELKSkin::bindParameters (const ParameterSource& parameters)
         }
     }
 }
+
+void ZELKSkin::bindLevelMeters (LevelMeter& input, LevelMeter& output)
+{
+    for (auto* item : getComps().getItems())
+        if (auto* comp = dynamic_cast<ZELKSkinComp*> (item))
+        {
+            if (comp->getName() == inputLevelName)
+                comp->bindLevelMeter (&input);
+            else if (comp->getName() == outputLevelName)
+                comp->bindLevelMeter (&output);
+        }
+}

@@ -31,6 +31,11 @@ public:
         comps without a parameter stay unbound. Called after every load of a
         new description, with the effect element's parameter list. */
     void bindParameters (const ParameterSource& parameters) override;
+    /** The comps named "input-level" and "output-level" show the meters. */
+    void bindLevelMeters (LevelMeter& input, LevelMeter& output) override;
+
+    static constexpr const char* inputLevelName = "input-level";
+    static constexpr const char* outputLevelName = "output-level";
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ZELKSkin)

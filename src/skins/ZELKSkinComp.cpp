@@ -57,6 +57,12 @@ double ZELKSkinComp::getValue()
     return SkinComp::getValue();
 }
 
+juce::String ZELKSkinComp::getCaption()
+{
+    auto* p = parameter.get();
+    return p != nullptr ? p->getValueText().toUpperCase() : juce::String();
+}
+
 void ZELKSkinComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != nullptr && source == parameter.get())

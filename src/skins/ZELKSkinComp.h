@@ -3,6 +3,8 @@
 #include "params/Parameter.h"
 #include "skins/SkinComp.h"
 
+class LevelMeter;
+
 /** A comp of the product's skin: bound to the effect parameter of its name,
     it shows and sets that parameter's normalised value and hands it the
     comp's "title" as display name and "help" as description. Unbound it
@@ -20,6 +22,15 @@ public:
     void bindParameter (Parameter* parameter);
     Parameter* getParameter() const { return parameter.get(); }
 
+    /** Makes the comp show a level meter instead of a parameter; the meter
+        outlives the comp (the effect element owns it). */
+    void bindLevelMeter (LevelMeter* meter) noexcept { levelMeter = meter; }
+    LevelMeter* getLevelMeter() const noexcept { return levelMeter; }
+
+    /** A choice comp's caption: the bound parameter's value text (the name
+        of the chosen option), in capitals. */
+    juce::String getCaption() override;
+
     /** Bound: the parameter's default normalised value; unbound: the current value. */
     double getDefaultValue() override;
     /** Bound: moves the parameter to v (kept within 0..1) of its range, with
@@ -30,7 +41,7 @@ public:
     double getValue() override;
 
     /** Bound: an invisible parameter control (hidden for display-only comps);
-        unbound: none. */
+        bound to a meter: the meter's view; unbound: none. */
     std::unique_ptr<juce::Component> createComponent() override;
 
     /** The parameter's change message: the comp changes too. Also the
@@ -39,6 +50,7 @@ public:
 
 private:
     juce::WeakReference<Parameter> parameter;
+    LevelMeter* levelMeter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ZELKSkinComp)
 };

@@ -266,4 +266,5 @@ void CompStrip::readXmlAttributes (const juce::XmlElement& element, int flags, j
 {
     readInstanceIds (element);
     MultiFXChainElement::readXmlAttributes (element, flags, undoManager);
+    matchStyleToLevels();
 }

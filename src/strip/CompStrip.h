@@ -68,6 +68,10 @@ public:
     void reserveOversampledFrames (uint32_t maxFrames) override;
     /** The 22 parameters the editor and the host work with. */
     juce::Array<Parameter*> getEditorParameters() override;
+    /** The editor's 22, then the colouring and saturations ("even", "odd",
+        "noise", "pre-sat", "comp-sat", "post-sat"), then the rows ("mono",
+        "dry", "style"). Message thread: builds the style choices. */
+    juce::Array<Parameter*> getSkinParameters() override;
     void rateChanged (double processingRate, double hostRate) override;
     /** The element's state plus the bands', the noise seeds, the colouring
         ramp and the fade-in: everything a rate change resets. */
@@ -95,6 +99,10 @@ public:
         file; true when there are any. Message thread, no lock held: the
         file is read here and never while a style is chosen. */
     bool buildStyleOptions();
+    /** Points "style" at the first style whose levels are the ones set now
+        (a preset or state stores the levels, not the choice), so the face
+        names the colour that plays. Applying it changes nothing. */
+    void matchStyleToLevels();
 
     /** Whether Alt is held right now; replaceable so tests need no keyboard. */
     static void setAltKeyQuery (std::function<bool()> query);

@@ -102,7 +102,32 @@ bool CompStrip::buildStyleOptions()
     std::atomic_store (&styleTable, std::shared_ptr<const StyleTable> (std::move (table)));
 
     style.setRecalculator (this);
+    matchStyleToLevels();
     return true;
+}
+
+void CompStrip::matchStyleToLevels()
+{
+    const auto table = std::atomic_load (&styleTable);
+
+    if (table == nullptr)
+        return;
+
+    const auto same = [] (const DBParameter& p, const juce::var& level)
+    { return level.isVoid() || std::abs (p.getValue() - (double) level) < 1.0e-9; };
+
+    for (size_t i = 0; i < table->size(); ++i)
+    {
+        const auto& entry = (*table)[i];
+
+        if (same (noise, entry.noise) && same (odd, entry.odd) && same (even, entry.even))
+        {
+            if ((int) style.getValue() != (int) i)
+                style.setValue ((double) i);
+
+            return;
+        }
+    }
 }
 
 juce::Array<Parameter*> CompStrip::getPropertyParameters()
@@ -113,6 +138,22 @@ juce::Array<Parameter*> CompStrip::getPropertyParameters()
         rows.add (&style);
 
     return rows;
+}
+
+juce::Array<Parameter*> CompStrip::getSkinParameters()
+{
+    auto all = getEditorParameters();
+
+    for (auto* p : std::initializer_list<Parameter*> { &even, &odd, &noise, &preSat, &compSat, &postSat })
+        all.add (p);
+
+    for (auto* p : getPropertyParameters())
+        all.addIfNotAlreadyThere (p);
+
+    // Without a styles file the choice has no names, but its comp still
+    // binds (and shows the number).
+    all.addIfNotAlreadyThere (&style);
+    return all;
 }
 
 //==============================================================================

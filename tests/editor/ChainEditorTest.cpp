@@ -95,8 +95,10 @@ TEST (MultiFXGUI, LaysOutTheStripInEqualCells)
 
     // 4 of 12: "..." takes a fifth cell; a strip holding every parameter
     // has no "..."; a width that does not divide evenly truncates the cells.
-    for (auto c :
-         { Case { 12, 4, 500, 4, true, 100 }, Case { 3, 3, 300, 3, false, 100 }, Case { 6, 5, 100, 5, true, 16 } })
+    // The output meter keeps its width at the right.
+    const auto m = MultiFXGUI::meterWidth;
+    for (auto c : { Case { 12, 4, 500 + m, 4, true, 100 }, Case { 3, 3, 300 + m, 3, false, 100 },
+                    Case { 6, 5, 100 + m, 5, true, 16 } })
     {
         SCOPED_TRACE (juce::String (c.count) + " " + juce::String (c.strip));
         EditorHost host;
@@ -114,6 +116,9 @@ TEST (MultiFXGUI, LaysOutTheStripInEqualCells)
         {
             EXPECT_EQ (strip.getMoreButton().getBounds(), juce::Rectangle<int> (c.controls * c.cell, 0, c.cell, 21));
         }
+
+        ASSERT_NE (strip.getOutputMeter(), nullptr);
+        EXPECT_EQ (strip.getOutputMeter()->getBounds(), juce::Rectangle<int> (c.width - m, 0, m, 21).reduced (4));
     }
 }
 
@@ -122,7 +127,7 @@ TEST (MultiFXGUI, RebuildsOnTheElementsChangeAndKeepsItsHeight)
     EditorHost host;
     GridElement element (4, 4);
     MultiFXGUI strip (&element, true);
-    host.add (strip, { 0, 0, 400, 21 });
+    host.add (strip, { 0, 0, 400 + MultiFXGUI::meterWidth, 21 });
     EXPECT_FALSE (strip.getMoreButton().isVisible());
 
     element.stripSize = 2;

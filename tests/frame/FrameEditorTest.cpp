@@ -7,6 +7,7 @@
 #include "editor/ParameterSlider.h"
 #include "editor/SettingsPanel.h"
 #include "frame/ZELKFrameGUI.h"
+#include "look/CompPopup.h"
 #include "model/LockOrder.h"
 #include "model/ProductFolders.h"
 #include "model/ZELKHistory.h"
@@ -15,6 +16,8 @@
 #include "product/PresetListBase.h"
 #include "skins/SkinCompControll.h"
 #include "skins/SkinGUI.h"
+#include "skins/ZELKSkinComp.h"
+#include "support/HostParameterNames.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
 #include "support/PluginInstance.h"
@@ -776,7 +779,7 @@ TEST_F (PresetBarFixture, LoadThenUndoRestoresAndTheChooserDimsWhileModified)
     parameter->setValue (parameter->getMaximum(), &history);
     history.beginNewTransaction();
     settle();
-    EXPECT_NEAR (bar->getChooser().getAlpha(), 0.5f, 0.01f);
+    EXPECT_NEAR (bar->getChooser().getAlpha(), PresetListGUI::modifiedAlpha, 0.01f);
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::undo));
     settle();
     EXPECT_FLOAT_EQ (bar->getChooser().getAlpha(), 1.0f);
@@ -1001,4 +1004,243 @@ TEST (FrameEditor, WithoutASkinTheStripsMoreButtonOpensAndClosesTheFullEditor)
     strip->buttonClicked (&strip->getMoreButton());
     MessagePump::waitFor ([&] { return ! provider->isShowing(); });
     EXPECT_FALSE (provider->isShowing());
+}
+
+//==============================================================================
+namespace
+{
+/** An instance with the shipped skins, its default skin's pictures loaded,
+    its editor on the desktop (as in a host window, so keys go through the
+    window's peer) and a clean history. */
+struct FaceFixture : ::testing::Test
+{
+    FaceFixture()
+    {
+        skin.setUsableAreaSource (TestSkins::testDisplayArea);
+        EXPECT_TRUE (TestSkins::waitForPictures (skin));
+        editor = openEditor (*instance.processor);
+        view = editor->getSkinView();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        history.clear();
+    }
+
+    ~FaceFixture() override
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+        history.clear();
+    }
+
+    ParameterSlider* control (const juce::String& name)
+    {
+        return view != nullptr ? sliderOf (*view, [&] (Parameter& p) { return p.getName() == name; }) : nullptr;
+    }
+
+    bool press (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); }
+
+    /** The shipped styles, so the style choice has its names. */
+    struct Styles
+    {
+        Styles() { juce::File (TORVIK_DATA_DIR "/styles.json").copyFileTo (file); }
+        ~Styles() { file.deleteFile(); }
+        juce::File file = ProductFolders::getProductDataFolder().getChildFile ("styles.json");
+    };
+
+    Styles styles;
+    InstalledSkins installed;
+    PluginInstance instance;
+    ZELKSkin& skin = TestSkins::skinOf (instance.product);
+    ZELKHistory& history = instance.frame.getHistory();
+    std::unique_ptr<ZELKFrameGUI> editor;
+    SkinGUI* view = nullptr;
+};
+
+int undoSteps (ZELKHistory& history)
+{
+    int steps = 0;
+
+    while (history.canUndo() && steps < 100)
+    {
+        history.undo();
+        ++steps;
+    }
+
+    return steps;
+}
+} // namespace
+
+TEST_F (FaceFixture, ColourAndSaturationOnTheFaceMoveTheirParametersAsOneStepEach)
+{
+    ASSERT_NE (view, nullptr);
+    auto& strip = instance.strip;
+
+    // A drag on "pre-sat", as on any knob.
+    auto* preSat = control ("pre-sat");
+    ASSERT_NE (preSat, nullptr);
+    ASSERT_EQ (preSat->getParameter(), &strip.preSat);
+    const auto satBefore = strip.preSat.getValue();
+    MouseGestures (*preSat).dragBy (preSat->getLocalBounds().getCentre().toFloat(), -150.0f);
+    EXPECT_GT (strip.preSat.getValue(), satBefore);
+    EXPECT_EQ (undoSteps (history), 1);
+    EXPECT_DOUBLE_EQ (strip.preSat.getValue(), satBefore);
+
+    // A click on "style" steps to the next style; its comp writes the name.
+    auto* style = control ("style");
+    ASSERT_NE (style, nullptr);
+    const auto& options = strip.style.getOptions();
+    ASSERT_GE (options.size(), 3);
+    auto* comp = dynamic_cast<ZELKSkinComp*> (view->findControll ("style")->getComp());
+    ASSERT_NE (comp, nullptr);
+    EXPECT_EQ (comp->getType(), SkinComp::choice);
+
+    const auto styleBefore = strip.style.getValue();
+    MouseGestures (*style).click (style->getLocalBounds().getCentre().toFloat());
+    EXPECT_DOUBLE_EQ (strip.style.getValue(), styleBefore + 1.0);
+    EXPECT_EQ (comp->getCaption(), options[(int) styleBefore + 1]->getName().toUpperCase());
+    EXPECT_EQ (undoSteps (history), 1);
+    EXPECT_DOUBLE_EQ (strip.style.getValue(), styleBefore);
+
+    // From the last style a click comes round to the first.
+    strip.style.setValue (options.getLast()->getOptionValue());
+    MouseGestures (*style).click (style->getLocalBounds().getCentre().toFloat());
+    EXPECT_DOUBLE_EQ (strip.style.getValue(), options.getFirst()->getOptionValue());
+
+    // The host still sees its 21, by name and in order.
+    const auto& published = instance.processor->getParameters();
+    ASSERT_EQ (published.size(), HostParameterNames::count);
+
+    for (int i = 0; i < HostParameterNames::count; ++i)
+        EXPECT_EQ (published[i]->getName (100), HostParameterNames::inOrder[(size_t) i]) << i;
+}
+
+TEST_F (FaceFixture, TabRunsThroughTheFaceInReadingOrderWithARing)
+{
+    ASSERT_NE (view, nullptr);
+    editor->grabKeyboardFocus();
+
+    // The order the skin lists its comps in, without the read-outs.
+    juce::StringArray expected;
+
+    for (auto* item : skin.getComps().getItems())
+        if (auto* comp = dynamic_cast<ZELKSkinComp*> (item);
+            comp->getParameter() != nullptr && comp->getType() != SkinComp::displayOnly)
+            expected.add (comp->getName());
+
+    ASSERT_GE (expected.size(), 30);
+    EXPECT_EQ (expected[0], "mono");
+    juce::StringArray visited;
+
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE (press (juce::KeyPress (juce::KeyPress::tabKey)));
+        auto* focused = dynamic_cast<ParameterSlider*> (juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (focused, nullptr) << "after " << i << " presses";
+        visited.add (focused->getParameter()->getName());
+        EXPECT_EQ (view->findFocusedControl(), focused);
+
+        // A screen reader hears what the face shows.
+        auto* handler = focused->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), focused->getNameText());
+        ASSERT_NE (handler->getValueInterface(), nullptr);
+        EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), focused->getParameter()->getValueText());
+
+        if (i == 4)
+        {
+            view->repaint();
+            writePng (*editor, juce::File (TORVIK_SKIN_RENDERS).getChildFile ("editor-focus.png"));
+        }
+    }
+
+    EXPECT_EQ (visited, expected);
+
+    // Round from the last to the first, and back with shift.
+    ASSERT_TRUE (press (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_EQ (
+        dynamic_cast<ParameterSlider*> (juce::Component::getCurrentlyFocusedComponent())->getParameter()->getName(),
+        expected[0]);
+    ASSERT_TRUE (press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (
+        dynamic_cast<ParameterSlider*> (juce::Component::getCurrentlyFocusedComponent())->getParameter()->getName(),
+        expected.strings.getLast());
+}
+
+TEST_F (FaceFixture, KeysStepTheFocusedControlAsOneUndoStepEachAndOthersGoBack)
+{
+    ASSERT_NE (view, nullptr);
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    struct Case
+    {
+        const char* control;
+        juce::KeyPress key;
+        double startNormalised;
+        std::function<bool (Parameter&, double startValue)> expected;
+        const char* what;
+    };
+    const auto near = [] (double a, double b) { return std::abs (a - b) < 1.0e-9; };
+    const auto steps = [] (Parameter& p, double start, double notches, bool fine)
+    {
+        const auto step = ParameterSlider::getStepSize (
+            p, fine ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys(), true);
+        return start + notches * step * p.getRange();
+    };
+
+    const Case cases[] = {
+        { "threshold", juce::KeyPress (juce::KeyPress::upKey), 0.5,
+          [&] (Parameter& p, double s) { return near (p.getValue(), steps (p, s, 1, false)); }, "up: one notch" },
+        { "threshold", juce::KeyPress (juce::KeyPress::leftKey), 0.5,
+          [&] (Parameter& p, double s) { return near (p.getValue(), steps (p, s, -1, false)); }, "left: one down" },
+        { "threshold", juce::KeyPress (juce::KeyPress::upKey, shift, 0), 0.5,
+          [&] (Parameter& p, double s) { return near (p.getValue(), steps (p, s, 1, true)); }, "shift: fine" },
+        { "pre-sat", juce::KeyPress (juce::KeyPress::pageUpKey), 0.2,
+          [&] (Parameter& p, double s) { return near (p.getValue(), steps (p, s, 10, false)); }, "page: ten" },
+        { "makeup", juce::KeyPress (juce::KeyPress::endKey), 0.3,
+          [] (Parameter& p, double) { return p.getNormalisedValue() == 1.0; }, "end: the top" },
+        { "makeup", juce::KeyPress (juce::KeyPress::homeKey), 0.3,
+          [] (Parameter& p, double) { return p.getNormalisedValue() == 0.0; }, "home: the bottom" },
+        { "ratio", juce::KeyPress (juce::KeyPress::deleteKey), 0.9,
+          [] (Parameter& p, double) { return p.getValue() == p.getDefault(); }, "delete: the default" },
+        { "attack", juce::KeyPress (juce::KeyPress::backspaceKey), 0.9,
+          [] (Parameter& p, double) { return p.getValue() == p.getDefault(); }, "backspace: the default" },
+        { "ms", juce::KeyPress (juce::KeyPress::upKey), 0.0, [] (Parameter& p, double) { return p.getValue() == 1.0; },
+          "a switch: on" },
+        { "style", juce::KeyPress (juce::KeyPress::downKey), 0.03,
+          [] (Parameter& p, double s) { return p.getValue() == s - 1.0; }, "a choice: the previous option" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.control) + ", " + c.what);
+        auto* slider = control (c.control);
+        ASSERT_NE (slider, nullptr);
+        auto& p = *slider->getParameter();
+        p.setNormalisedValue (nullptr, false, c.startNormalised);
+        const auto start = p.getValue();
+        history.clear();
+
+        slider->grabKeyboardFocus();
+        ASSERT_TRUE (slider->hasKeyboardFocus (false));
+        EXPECT_TRUE (press (c.key));
+        EXPECT_TRUE (c.expected (p, start)) << p.getValue();
+        EXPECT_EQ (undoSteps (history), 1);
+        EXPECT_DOUBLE_EQ (p.getValue(), start);
+    }
+
+    // Enter opens text entry (the readout popup's field on the face).
+    auto* threshold = control ("threshold");
+    threshold->grabKeyboardFocus();
+    EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::returnKey)));
+    MessagePump::waitFor ([] { return CompPopup::getInstance().isVisible(); });
+    EXPECT_TRUE (CompPopup::getInstance().isVisible());
+    CompPopup::getInstance().hideAfter (0);
+
+    // With a control focused, keys the editor does not use still go back.
+    history.clear();
+    for (const auto& key :
+         { juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0),
+           juce::KeyPress (juce::KeyPress::F1Key) })
+        EXPECT_FALSE (press (key)) << key.getTextDescription();
+    EXPECT_FALSE (history.canUndo());
 }

@@ -25,6 +25,10 @@ MultiFxProduct& productOf (juce::AudioProcessor& p)
 }
 
 void deliverScale (Skin& skin) { skin.getScaleValue().getValueSource().sendChangeMessage (true); }
+
+/** Comps of a shipped face: one per parameter a skin reaches, and the
+    input and output level meters. */
+int faceComps (MultiFxProduct& product) { return product.getElement()->getSkinParameters().size() + 2; }
 } // namespace
 
 TEST (ProductSkinView, WithoutASkinTheElementsOwnStripIsShown)
@@ -49,7 +53,7 @@ TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
     auto* view = dynamic_cast<SkinGUI*> (content.get());
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (skin.getName(), "TORVIK");
-    EXPECT_EQ (view->getNumCompGUIs(), 22);
+    EXPECT_EQ (view->getNumCompGUIs(), faceComps (product));
     EXPECT_EQ (view->getWidth(), (int) (skin.getWidth() * skin.getScale()));
 
     // The saved scale, restored while the view is open, resizes it.
@@ -77,7 +81,7 @@ TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
     skin.getBounds().dispatchPendingMessages();
     deliverScale (skin);
     EXPECT_EQ (skin.getName(), "TORVIK compact");
-    EXPECT_EQ (view->getNumCompGUIs(), 22);
+    EXPECT_EQ (view->getNumCompGUIs(), faceComps (product));
     EXPECT_EQ (view->getWidth(), (int) (skin.getWidth() * skin.getScale()));
     EXPECT_EQ (view->getHeight(), (int) (skin.getHeight() * skin.getScale()));
     EXPECT_NE (view->findControll ("threshold"), nullptr);

@@ -1,6 +1,9 @@
 // The skins the build draws (tools/MakeSkins.cpp), as the plug-in finds them
-// in its data folder: every comp bound to an editor parameter, every picture
-// strip whole. The views of both are written as pictures to be looked at.
+// in its data folder: every comp bound to a parameter the skin may reach (or
+// to a level meter), every picture strip whole. The views of both are written
+// as pictures to be looked at.
+#include "editor/LevelMeterView.h"
+#include "model/ProductFolders.h"
 #include "params/ParameterList.h"
 #include "skins/SkinGUI.h"
 #include "skins/ZELKSkin.h"
@@ -14,21 +17,31 @@ namespace
 {
 juce::File shippedSkins() { return juce::File (TORVIK_SKINS_DIR); }
 
-/** A strip and a skin bound to its editor parameters, as the product binds them. */
+/** A strip and a skin bound to its parameters and meters, as the product binds them. */
 struct StripWithSkin
 {
+    /** The shipped styles, so the style choice has its names. */
+    struct Styles
+    {
+        Styles() { juce::File (TORVIK_DATA_DIR "/styles.json").copyFileTo (file); }
+        ~Styles() { file.deleteFile(); }
+        juce::File file = ProductFolders::getProductDataFolder().getChildFile ("styles.json");
+    };
+
     explicit StripWithSkin (const juce::String& name)
     {
-        for (auto* p : strip.getEditorParameters())
+        for (auto* p : strip.getSkinParameters())
             parameters.addParameter (p, p->getName());
 
         skin.setUsableAreaSource (TestSkins::testDisplayArea);
         skin.loadFromFile (shippedSkins().getChildFile (name).getChildFile ("skin.zelkskin"));
         skin.bindParameters (parameters);
+        skin.bindLevelMeters (strip.getInputMeter(), strip.getOutputMeter());
     }
 
     ~StripWithSkin() { parameters.clear(); }
 
+    Styles styles;
     CompStrip strip;
     ParameterList parameters;
     ZELKSkin skin;
@@ -58,18 +71,30 @@ TEST (ShippedSkins, EveryCompIsBoundAndHasItsWholePictureStrip)
         EXPECT_EQ (background.getWidth(), skin.getWidth());
         EXPECT_EQ (background.getHeight(), skin.getHeight());
 
-        // One comp per editor parameter, each bound to its own.
-        const auto editorParameters = fixture.strip.getEditorParameters();
-        EXPECT_EQ (skin.getComps().getNumItems(), editorParameters.size());
+        // One comp per parameter a skin reaches (the host's 22 and the
+        // colour, saturation and routing beyond them), each bound to its
+        // own, and the two level meters.
+        const auto skinParameters = fixture.strip.getSkinParameters();
+        EXPECT_EQ (skin.getComps().getNumItems(), skinParameters.size() + 2);
         juce::Array<Parameter*> bound;
+        juce::Array<LevelMeter*> meters;
 
         for (auto* item : skin.getComps().getItems())
         {
             auto& comp = dynamic_cast<ZELKSkinComp&> (*item);
             SCOPED_TRACE (comp.getName().toStdString());
             auto* parameter = comp.getParameter();
+
+            if (auto* meter = comp.getLevelMeter())
+            {
+                EXPECT_EQ (parameter, nullptr);
+                EXPECT_EQ (comp.getType(), SkinComp::displayOnly);
+                meters.add (meter);
+                continue;
+            }
+
             ASSERT_NE (parameter, nullptr);
-            EXPECT_TRUE (editorParameters.contains (parameter));
+            EXPECT_TRUE (skinParameters.contains (parameter));
             EXPECT_FALSE (bound.contains (parameter));
             bound.add (parameter);
 
@@ -96,7 +121,15 @@ TEST (ShippedSkins, EveryCompIsBoundAndHasItsWholePictureStrip)
             {
                 EXPECT_EQ (comp.getEnd() - comp.getStart() + 1, 2);
             }
+            else if (comp.getType() == SkinComp::choice)
+            {
+                EXPECT_FALSE (parameter->getOptions().isEmpty());
+                EXPECT_TRUE (comp.getCaption().isNotEmpty());
+            }
         }
+
+        EXPECT_EQ (meters,
+                   (juce::Array<LevelMeter*> { &fixture.strip.getInputMeter(), &fixture.strip.getOutputMeter() }));
     }
 }
 
@@ -117,7 +150,12 @@ TEST (ShippedSkins, RenderBothSkinsAtTwoScales)
                                               { "attack", 0.3 },
                                               { "ls-gain", 0.4 },
                                               { "reduction", 0.42 },
-                                              { "makeup", 0.1 } })
+                                              { "makeup", 0.1 },
+                                              { "pre-sat", 0.35 },
+                                              { "post-sat", 0.2 },
+                                              { "style", 0.03 },
+                                              { "mono", 0.0 },
+                                              { "dry", 0.15 } })
         {
             auto* p = fixture.parameters.findParameter (parameter);
             ASSERT_NE (p, nullptr) << parameter;
@@ -128,6 +166,25 @@ TEST (ShippedSkins, RenderBothSkinsAtTwoScales)
         {
             SkinGUI view (fixture.skin, scale);
             fixture.skin.notifyComps (true);
+
+            // Music on the meters: a mix bus near its peak, the output after
+            // some compression, one clip on the input's left.
+            for (int i = 0; i < view.getNumCompGUIs(); ++i)
+                if (auto* controll = view.getCompControll (i))
+                    for (auto* child : controll->getChildren())
+                        if (auto* meter = dynamic_cast<LevelMeterView*> (child))
+                        {
+                            const auto isInput = controll->getComp()->getName() == ZELKSkin::inputLevelName;
+                            LevelMeter::Reading r;
+                            r.channels = 2;
+                            r.frames = 1024;
+                            r.peak =
+                                isInput ? std::array<float, 2> { 1.0f, 0.71f } : std::array<float, 2> { 0.5f, 0.47f };
+                            r.rms =
+                                isInput ? std::array<float, 2> { 0.3f, 0.28f } : std::array<float, 2> { 0.25f, 0.24f };
+                            meter->update (r, 0.0);
+                        }
+
             EXPECT_EQ (view.getWidth(), (int) (fixture.skin.getWidth() * scale));
 
             const auto picture = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
