@@ -343,9 +343,9 @@ int ZELKFrameGUI::getToolbarHeightFor (int width) const
     return toolbar != nullptr ? toolbar->getHeightForWidth (width) : 0;
 }
 
-bool ZELKFrameGUI::keyPressed (const juce::KeyPress& key)
+bool ZELKFrameGUI::moveFocusIntoFace (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != juce::KeyPress::tabKey || content == nullptr)
+    if (content == nullptr)
         return false;
 
     const auto mods = key.getModifiers();
@@ -531,7 +531,10 @@ void ZELKFrameGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 bool ZELKFrameGUI::keyPressed (const juce::KeyPress& key)
 {
-    if (frame.wrapperType == juce::AudioProcessor::wrapperType_Standalone || key.isKeyCode (juce::KeyPress::tabKey))
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+        return moveFocusIntoFace (key);
+
+    if (frame.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         return false;
 
     auto* peer = getPeer();

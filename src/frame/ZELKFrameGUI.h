@@ -161,16 +161,13 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** In the standalone program the window shows the command menus. */
     void parentHierarchyChanged() override;
-    /** Inside a host, hands the keys nothing in the editor used to the
-        host's window (Tab stays: it moves between the editor's controls). */
-    bool keyPressed (const juce::KeyPress& key) override;
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     /** Tab and Shift+Tab with the editor itself focused go to the face's
         first and last control; inside the face the framework moves the
         focus from control to control (the face is a focus container, so it
-        runs round the face alone, in reading order). Other keys are the
-        commands' and the host's. */
+        runs round the face alone, in reading order). Inside a host, every
+        other key nothing in the editor used goes on to the host's window. */
     bool keyPressed (const juce::KeyPress& key) override;
 
     // HelpRenderer
@@ -235,6 +232,7 @@ protected:
     juce::Component* getShownHelp() const override;
 
 private:
+    bool moveFocusIntoFace (const juce::KeyPress& key);
     void frameChanged();
     void sizeFromContent();
     /** The "new" and "quit" commands: reset (and quit) once the user agrees

@@ -6,9 +6,11 @@
 // and runs the deferred notifications. Built and run with
 // -fsanitize=thread (scripts/hardening.sh); any report fails the run.
 #include "frame/MultiFxFrame.h"
+#include "frame/ZELKFrameGUI.h"
 #include "model/ProductFolders.h"
 #include "product/MultiFxProduct.h"
 #include "product/PresetListBase.h"
+#include "skins/SkinGUI.h"
 #include "strip/CompStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,6 +70,24 @@ int main (int argc, char** argv)
              MultiFxProduct::getSkinsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
             skins.add (folder.getFileName());
 
+        // The editor opens with "default"; the switch goes to another one.
+        skins.sort (true);
+
+        // The editor loads its skin from the message queue; that load is
+        // long when instrumented (about a minute), and the timed rounds
+        // below should be rounds, not one wait for it.
+        const auto settled = juce::Time::getMillisecondCounter() + 180000;
+        const auto skinShown = [&]
+        {
+            auto* gui = dynamic_cast<ZELKFrameGUI*> (editor.get());
+            auto* view = gui != nullptr ? gui->getSkinView() : nullptr;
+            return view == nullptr || view->getNumCompGUIs() > 0;
+        };
+
+        while (juce::Time::getMillisecondCounter() < settled && ! skinShown())
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+
         std::atomic<bool> stop { false };
         std::atomic<long> blocks { 0 }, hostRounds { 0 }, messageRounds { 0 };
 
@@ -100,7 +120,10 @@ int main (int argc, char** argv)
                     for (auto* p : params)
                         p->setValue (random.nextFloat());
 
-                    if (random.nextInt (4) == 0)
+                    // Hosts save and restore now and then, not back to
+                    // back: a thread that never lets go of the state lock
+                    // would only measure how unfair a mutex is.
+                    if (random.nextInt (16) == 0)
                     {
                         juce::MemoryBlock state;
                         processor->getStateInformation (state);
@@ -113,6 +136,7 @@ int main (int argc, char** argv)
                         bypass->setValue (random.nextBool() ? 1.0f : 0.0f);
 
                     ++hostRounds;
+                    std::this_thread::sleep_for (std::chrono::microseconds (100));
                 }
             });
 
@@ -121,7 +145,8 @@ int main (int argc, char** argv)
         auto* list = product.getPresetList();
         auto& history = frame.getHistory();
         int step = 0;
-        int skinSwitches = 0;
+        const auto halfway = end - std::chrono::seconds (seconds) / 2;
+        bool skinSwitched = false;
 
         while (std::chrono::steady_clock::now() < end)
         {
@@ -154,11 +179,15 @@ int main (int argc, char** argv)
                     processor->setNonRealtime ((step / 9) % 5 == 0);
                     break;
                 case 7:
-                    // A skin load is long when instrumented; two switches
-                    // (to the other skin and back) show that the views
-                    // rebuilt under the running threads are safe.
-                    if (! skins.isEmpty() && skinSwitches < 2 && step > 9 * 20 * (skinSwitches + 1))
-                        product.selectSkin (skins[(++skinSwitches) % skins.size()]);
+                    // One switch to the other skin halfway through: its
+                    // comps are rebuilt and bound again while the host and
+                    // the audio thread run (long when instrumented).
+                    if (! skins.isEmpty() && ! skinSwitched && std::chrono::steady_clock::now() > halfway)
+                    {
+                        skinSwitched = true;
+                        product.selectSkin (skins[skins[0] == "default" && skins.size() > 1 ? 1 : 0]);
+                    }
+
                     break;
                 default:
                 {
