@@ -794,8 +794,10 @@ void ParameterSlider::stepBy (int steps, bool fine, bool wrap)
         // which could land a rounding step beside it.
         beginChangeAll();
         beginTransaction (quoted (getNameText()), this);
+        tellHost (HostPhase::began);
         setValueLocked (*main, options[next]->getOptionValue());
         recordChangeAll (true);
+        tellHost (HostPhase::ended);
         return;
     }
     else

@@ -462,7 +462,14 @@ TEST (MultiOverSamplerRenderer, ReconfigurationWaitsForTheBlockInProgress)
                 s.getRatioParameter().setValue (3);
                 changed = true;
             });
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        // The parameter holds the new ratio before the reconfiguration asks
+        // for the lock: once it reads 3, the other thread is at the lock.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+        while ((int) s.getRatioParameter().getValue() != 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        EXPECT_EQ ((int) s.getRatioParameter().getValue(), 3);
         EXPECT_FALSE (changed.load());
         EXPECT_TRUE (log.calls.empty());
     }

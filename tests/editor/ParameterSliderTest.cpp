@@ -4,6 +4,7 @@
 #include "look/CompPopup.h"
 #include "params/HostEditLink.h"
 #include "params/OnOffParameter.h"
+#include "params/ParameterOption.h"
 #include "params/SimpleParameter.h"
 #include "product/MenuShower.h"
 #include "support/EditorHost.h"
@@ -668,6 +669,9 @@ TEST (ParameterSlider, EveryGestureReachesTheHostLinkOutsideTheLock)
               s.textEditorReturnKeyPressed (*s.getCurrentTextEditor());
           },
           { "began 0.20", "ended 0.75" } },
+        { "arrow key",
+          [&] (ParameterSlider& s, MouseGestures&) { s.keyPressed (juce::KeyPress (juce::KeyPress::endKey)); },
+          { "began 0.20", "ended 1.00" } },
     };
 
     for (const auto& c : cases)
@@ -693,6 +697,16 @@ TEST (ParameterSlider, EveryGestureReachesTheHostLinkOutsideTheLock)
     editor.add (slider, { 10, 10, 60, 18 });
     MouseGestures (slider).click (centre);
     EXPECT_EQ (editor.events, juce::StringArray ({ "began 0.00", "ended 1.00" }));
+
+    // So does a key stepping a choice to its next option.
+    SimpleParameter choice ("order", 0.0, 1.0, 0.0);
+    choice.addOption (new ParameterOption ("first", {}, 0.0));
+    choice.addOption (new ParameterOption ("second", {}, 1.0));
+    LinkedEditor choiceEditor;
+    ParameterSlider choiceSlider (&choice);
+    choiceEditor.add (choiceSlider, { 10, 10, 60, 18 });
+    choiceSlider.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (choiceEditor.events, juce::StringArray ({ "began 0.00", "ended 1.00" }));
 
     // The readout popup is a window of its own; a drag in it still reaches
     // the link of the editor whose control opened it.

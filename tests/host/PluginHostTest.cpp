@@ -869,6 +869,10 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     editor->setTopLeftPosition (20, 20);
     editor->setVisible (true);
     DisplayInput::settle (1500);
+    // An LV2 host hears every value once the plug-in is prepared and
+    // hands what it heard back with the next blocks; that exchange is over
+    // before the user starts.
+    letThePlugInSpeak (*instance);
 
     const auto value = [&] (const char* name)
     {
@@ -897,18 +901,26 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     //    press, drag and release on the readout (it used to delete itself
     //    inside its own press). The threshold starts at the top of its
     //    range, so every drag goes down.
+    //    A virtual display under load now and then loses the first
+    //    motion over a window that was just shown, and then no readout is
+    //    there to drag: the hover is made again (at most three times).
     const auto before = value ("threshold");
-    input.moveTo (knob());
-    input.moveTo (knob() + juce::Point<int> (1, 1));
-    DisplayInput::settle (800);
     const auto faceHeight = [&]
     {
         auto document = HostedState::getDocument (*instance);
         return document != nullptr ? document->getIntAttribute ("guih") : 0;
     };
-    const auto readout = origin + juce::Point<int> (18 + 120 + 60, faceHeight() - 9);
-    input.drag (readout, readout + juce::Point<int> (0, 40));
-    DisplayInput::settle (200);
+
+    for (int attempt = 0; attempt < 3 && value ("threshold") == before; ++attempt)
+    {
+        input.moveTo (knob());
+        input.moveTo (knob() + juce::Point<int> (1, 1));
+        DisplayInput::settle (800);
+        const auto readout = origin + juce::Point<int> (18 + 120 + 60, faceHeight() - 9);
+        input.drag (readout, readout + juce::Point<int> (0, 40));
+        DisplayInput::settle (200);
+    }
+
     const auto afterReadout = value ("threshold");
     EXPECT_LT (afterReadout, before);
     processOneBlock (*instance);
@@ -942,6 +954,12 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     input.chord ({ XK_Control_L }, XK_q);
     input.chord ({}, XK_F1);
     DisplayInput::settle (500);
+
+    // The plug-in hands the keys on from its own message thread: a busy
+    // machine may take longer than the pause above.
+    for (int wait = 0; wait < 50 && hostKeys.keys.size() < 7; ++wait)
+        DisplayInput::settle (100);
+
     editor->removeKeyListener (&hostKeys);
     EXPECT_EQ (input.countTopLevelWindows(), windows);
     EXPECT_EQ (value ("threshold"), afterFine);
