@@ -14,18 +14,6 @@
 
 namespace
 {
-struct Lv2Made
-{
-    Lv2Made() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
-};
-
-/** An instance made as the LV2 wrapper makes it. */
-struct Lv2Instance : Lv2Made,
-                     PluginInstance
-{
-    Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
-};
-
 /** What a wrapper hears: "v10" a value of host index 10, "b10" and "e10"
     its gesture's begin and end, in order. */
 struct HostLog : juce::AudioProcessorListener

@@ -185,18 +185,6 @@ TEST (HostParameterBridge, AdaptersOutliveTheHostList)
 // Real units: what the LV2 wrapper declares and converts through.
 namespace
 {
-/** An instance made as the LV2 wrapper makes it. */
-struct Lv2Made
-{
-    Lv2Made() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
-};
-
-struct Lv2Instance : Lv2Made,
-                     PluginInstance
-{
-    Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
-};
-
 juce::RangedAudioParameter& adapterNamed (PluginInstance& i, const juce::String& name)
 {
     for (auto* p : i.processor->getParameters())

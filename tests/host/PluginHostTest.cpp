@@ -528,6 +528,27 @@ protected:
 
     /** Lets the plug-in's timer announce what it has to and the host hear
         it: an LV2 host hears with the next block. */
+    /** The plug-in's editor on the desktop as a host window, shown and
+        settled, with the first exchange of values with the host over. */
+    static std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setTopLeftPosition (20, 20);
+            editor->setVisible (true);
+            DisplayInput::settle (1500);
+            // An LV2 host hears every value once the plug-in is prepared and
+            // hands what it heard back with the next blocks; that exchange
+            // is over before the user starts.
+            letThePlugInSpeak (instance);
+        }
+
+        return editor;
+    }
+
     static void letThePlugInSpeak (juce::AudioPluginInstance& instance)
     {
         for (int round = 0; round < 2; ++round)
@@ -863,16 +884,8 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
     prepare (*instance);
     processOneBlock (*instance);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    auto editor = showEditor (*instance);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setTopLeftPosition (20, 20);
-    editor->setVisible (true);
-    DisplayInput::settle (1500);
-    // An LV2 host hears every value once the plug-in is prepared and
-    // hands what it heard back with the next blocks; that exchange is over
-    // before the user starts.
-    letThePlugInSpeak (*instance);
 
     const auto value = [&] (const char* name)
     {
@@ -1006,13 +1019,8 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
     processOneBlock (*instance);
     HostHears heard (pluginParameters (*instance));
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    auto editor = showEditor (*instance);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setTopLeftPosition (20, 20);
-    editor->setVisible (true);
-    DisplayInput::settle (1500);
-    letThePlugInSpeak (*instance);
     heard.take();
 
     auto document = HostedState::getDocument (*instance);

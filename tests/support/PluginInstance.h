@@ -32,6 +32,20 @@ struct PluginInstance
     }
 };
 
+/** Sets the format the next instance is made for, before the instance's
+    own members are built (a base constructed first). */
+struct MadeAsLv2
+{
+    MadeAsLv2() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
+};
+
+/** An instance made as the LV2 wrapper makes it. */
+struct Lv2Instance : MadeAsLv2,
+                     PluginInstance
+{
+    Lv2Instance() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
 /** Two channels of steady, different sines starting at `offset` frames. */
 inline juce::AudioBuffer<float> stereoTone (int frames, int offset = 0)
 {
