@@ -192,7 +192,11 @@ void MultiFXChainElement::prepare (double newSampleRate, int blockSize)
 
 void MultiFXChainElement::resetStatePairs()
 {
-    statePairs.setSize ((uint32_t) numStatePairs);
+    // The size is set at construction; writing it again would race with the
+    // meter tick that reads it on the message thread.
+    if (statePairs.getSize() != (uint32_t) numStatePairs)
+        statePairs.setSize ((uint32_t) numStatePairs);
+
     clearStatePairs (statePairs);
 }
 

@@ -1,6 +1,7 @@
 #include "strip/CompStrip.h"
 
 #include "dsp/CompressorKernel.h"
+#include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
 #include "model/XmlText.h"
 
@@ -179,6 +180,20 @@ void CompStrip::rateChanged (double processingRate, double hostRate)
 
     detectorCoefficient = CompressorKernel::detectorCoefficientFor (processingRate);
     resetStatePairs();
+}
+
+void CompStrip::clearStatePairs (PairBuffer& state)
+{
+    if (state.getSize() < (uint32_t) StripState::numPairs)
+        return MultiFXChainElement::clearStatePairs (state);
+
+    for (int i = 0; i < StripState::numPairs; ++i)
+    {
+        if (i >= StripState::heldReduction)
+            SharedPair::store (state[(uint32_t) i], Pairs::fromLanes (0.0, 0.0));
+        else
+            state[(uint32_t) i] = Pairs::fromLanes (0.0, 0.0);
+    }
 }
 
 void CompStrip::resetProcessingState()

@@ -76,6 +76,10 @@ public:
     /** The element's state plus the bands', the noise seeds, the colouring
         ramp and the fade-in: everything a rate change resets. */
     void resetProcessingState() override;
+    /** Zeroes the state pairs; the ones the meter tick also touches are
+        zeroed through atomic stores, since a reset may run on a host thread
+        while the tick runs. */
+    void clearStatePairs (PairBuffer& state) override;
 
     virtual Parameter* getParameterAt (int index) { return parameters.getParameter (index); }
     virtual int getParameterCount() { return parameters.getNumParameters(); }
