@@ -470,10 +470,13 @@ void ZELKFrameGUI::resized()
 
         if (exact != juce::Point<int> (getWidth(), getHeight()))
         {
-            const auto scale = scaleForSize (getWidth(), getHeight());
+            if (! keepingScale)
+            {
+                const auto scale = scaleForSize (getWidth(), getHeight());
 
-            if (scale != skin->getScale())
-                skin->setScale (scale, true);
+                if (scale != skin->getScale())
+                    skin->setScale (scale, true);
+            }
 
             // The editor takes the size of that scale (a host that asked
             // through the constrainer gave it already) and is laid out
@@ -557,7 +560,10 @@ void ZELKFrameGUI::parentHierarchyChanged()
     menuWindow = window;
 
     if (window != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> keep (keepingScale, true);
         window->setMenuBar (&frame);
+    }
 }
 
 void ZELKFrameGUI::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
@@ -623,6 +629,12 @@ double ZELKFrameGUI::scaleForSize (int width, int height, bool byWidth, bool byH
 
     if (skin == nullptr)
         return 1.0;
+
+    // The size the face has now keeps its scale: sizes are truncated, so
+    // the scale read back from one can be a little smaller, and a window
+    // that only re-applies its size would shrink the face.
+    if (sizeForScale (skin->getScale()) == juce::Point<int> (width, height))
+        return juce::jlimit (Skin::minimumScale, getMaximumScale(), skin->getScale());
 
     const auto dw = (double) skin->getWidth(), dh = (double) skin->getHeight();
     const auto fromWidth = (double) width / dw;

@@ -263,6 +263,10 @@ private:
     juce::ResizableCornerComponent corner { this, &constrainer };
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::Component::SafePointer<juce::DocumentWindow> menuWindow;
+    /** Set while the own window takes the menu bar: the window lays its
+        content out at whatever size it has then (none, before it first
+        fitted the editor), which must not become the face's scale. */
+    bool keepingScale = false;
     OpenGLDrawing openGL { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ZELKFrameGUI)

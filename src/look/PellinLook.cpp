@@ -161,7 +161,10 @@ void PellinLook::drawLabel (juce::Graphics& g, juce::Label& label)
     if (label.isBeingEdited())
         return;
 
-    drawBoxText (g, label.getText(), label.getLocalBounds().toFloat(), juce::Justification::centred, Palette::white);
+    // White unless the label asks for its own colour (the framework's own
+    // windows put dark text on light grounds).
+    drawBoxText (g, label.getText(), label.getLocalBounds().toFloat(), juce::Justification::centred,
+                 label.findColour (juce::Label::textColourId));
 }
 
 void PellinLook::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)

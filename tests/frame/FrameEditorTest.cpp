@@ -27,6 +27,8 @@
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace
 {
@@ -388,6 +390,33 @@ TEST (FrameEditor, NewAsksBeforeItResetsAndFullScreenToggles)
     // Accepted, nothing happens; ids the editor does not know are refused.
     EXPECT_TRUE (run (*editor, ZELKFrameGUI::preferences));
     EXPECT_FALSE (run (*editor, 3));
+}
+
+TEST (FrameEditor, TheStandaloneWindowOpensWithTheFaceAtTheScaleItFittedToTheScreen)
+{
+    // The framework's own standalone window, as the program opens it: it
+    // takes the menu bar while it still has no size of its own, which once
+    // left the face at its smallest scale in a window a fifth of its size.
+    InstalledSkins installed;
+    juce::StandaloneFilterWindow window ("TORVIK", juce::Colours::black, nullptr, false);
+    auto* editor = dynamic_cast<ZELKFrameGUI*> (window.getAudioProcessor()->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& product = dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (*window.getAudioProcessor()).getProduct());
+    auto& skin = TestSkins::skinOf (product);
+    ASSERT_NE (editor->getSkinView(), nullptr);
+
+    // The scale a skin fits itself to on this screen, as a second instance
+    // shows it in a host.
+    PluginInstance other;
+    const auto fitted = TestSkins::skinOf (other.product).getScale();
+    ASSERT_GT (fitted, Skin::minimumScale);
+
+    EXPECT_EQ (skin.getScale(), fitted);
+    const auto size = editor->sizeForScale (fitted);
+    EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), size);
+    EXPECT_EQ (window.getMenuBarComponent() != nullptr, true);
+    EXPECT_GE (window.getContentComponent()->getWidth(), size.x);
+    EXPECT_GE (window.getContentComponent()->getHeight(), size.y);
 }
 
 TEST (FrameEditor, ShowsATooltipAsHelpAfterTheProductsDelay)

@@ -237,3 +237,34 @@ TEST (Look, IsTheDefaultWithThePalettesWidgets)
     EXPECT_FALSE (self);
     EXPECT_TRUE (children);
 }
+
+TEST (Look, LabelsAreWhiteUnlessTheyAskForTheirOwnColour)
+{
+    // The framework's own windows (the standalone program's notice) put dark
+    // text on a light ground and say so through the label's colour.
+    auto& look = PellinLook::makeDefault();
+    const auto darkestInk = [&look] (juce::Label& label)
+    {
+        label.setBounds (0, 0, 120, 20);
+        juce::Image image (juce::Image::ARGB, 120, 20, true);
+        {
+            juce::Graphics g (image);
+            look.drawLabel (g, label);
+        }
+
+        float darkest = 1.0f;
+
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > 200)
+                    darkest = juce::jmin (darkest, pixel.getPerceivedBrightness());
+
+        return darkest;
+    };
+
+    juce::Label plain ("plain", "threshold");
+    juce::Label notice ("notice", "threshold");
+    notice.setColour (juce::Label::textColourId, juce::Colours::black);
+    EXPECT_GT (darkestInk (plain), 0.8f);
+    EXPECT_LT (darkestInk (notice), 0.2f);
+}
