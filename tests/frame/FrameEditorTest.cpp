@@ -27,8 +27,8 @@
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 namespace
 {
@@ -401,7 +401,8 @@ TEST (FrameEditor, TheStandaloneWindowOpensWithTheFaceAtTheScaleItFittedToTheScr
     juce::StandaloneFilterWindow window ("TORVIK", juce::Colours::black, nullptr, false);
     auto* editor = dynamic_cast<ZELKFrameGUI*> (window.getAudioProcessor()->getActiveEditor());
     ASSERT_NE (editor, nullptr);
-    auto& product = dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (*window.getAudioProcessor()).getProduct());
+    auto& product =
+        dynamic_cast<MultiFxProduct&> (*dynamic_cast<ZELKFrame&> (*window.getAudioProcessor()).getProduct());
     auto& skin = TestSkins::skinOf (product);
     ASSERT_NE (editor->getSkinView(), nullptr);
 
