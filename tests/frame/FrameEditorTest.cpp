@@ -27,8 +27,10 @@
 #include "support/TestSkins.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+
+// The framework's standalone window needs the audio utilities above it.
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace
 {
