@@ -3,7 +3,8 @@
 # instrumented build folder (clang):
 #
 #   stress  thread sanitizer: the stress test (blocks, host automation and
-#           restores, preset loads, undo and settings on three threads)
+#           restores, preset loads, undo and settings on three threads) and
+#           the host tests' re-instantiation loop through the built plug-ins
 #   asan    address and undefined-behaviour sanitizers: every unit test and
 #           every host test (the built VST3 and LV2 through JUCE's hosting)
 #   fuzz    a bounded run of every fuzz target (from the asan build)
@@ -40,11 +41,14 @@ display=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fuzz_targets=(state preset skin translations typedText)
 
 if [ "$what" = all ] || [ "$what" = stress ]; then
-    cmake -S . -B build-tsan "${common[@]}" -DTORVIK_SANITIZE=thread > /dev/null
-    cmake --build build-tsan --target torvik_stress_tests
+    cmake -S . -B build-tsan "${common[@]}" -DTORVIK_SANITIZE=thread -DTORVIK_BUILD_HOST_TESTS=ON > /dev/null
+    cmake --build build-tsan --target torvik_stress_tests torvik_host_tests
+    tsan="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan.supp"
     echo "== thread-sanitised stress test"
-    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan.supp" \
-        "${display[@]}" build-tsan/tests/torvik_stress_tests "${STRESS_SECONDS:-4}"
+    TSAN_OPTIONS="$tsan" "${display[@]}" build-tsan/tests/torvik_stress_tests "${STRESS_SECONDS:-4}"
+    echo "== thread-sanitised host re-instantiation loop (the built VST3 and LV2)"
+    TSAN_OPTIONS="$tsan" "${display[@]}" build-tsan/tests/host/torvik_host_tests \
+        --gtest_filter='*InstancesComeAndGo*'
 fi
 
 if [ "$what" = all ] || [ "$what" = asan ] || [ "$what" = fuzz ]; then

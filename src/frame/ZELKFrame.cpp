@@ -1,6 +1,7 @@
 #include "frame/ZELKFrame.h"
 #include "model/LockOrder.h"
 
+#include "frame/KeyMappingsXml.h"
 #include "frame/ZELKFrameGUI.h"
 #include "model/XmlText.h"
 #include "params/Parameter.h"
@@ -143,8 +144,7 @@ std::unique_ptr<juce::XmlElement> ZELKFrame::createStateXml()
     const ScopedStateLock sl (stateLock);
     auto root = std::make_unique<juce::XmlElement> (getName());
 
-    if (auto mappings = getKeyMappings()->createXml (true))
-        root->addChildElement (mappings.release());
+    root->addChildElement (keyMappingDifferences (*this).release());
 
     root->setAttribute ("instanceid", getId().toString());
     root->setAttribute ("guiw", getEditorWidth());
