@@ -1,5 +1,7 @@
 #include "chain/MultiOverSampler.h"
 
+#include "model/LockYield.h"
+
 #include "dsp/KaiserSinc.h"
 #include "dsp/VectorKernels.h"
 #include "model/Translate.h"
@@ -44,6 +46,7 @@ void SamplerLock::enter() const noexcept
 {
     lock.enter();
     ++samplerLocksHeld;
+    LockYield::holdingInnerLock();
 }
 
 bool SamplerLock::tryEnter() const noexcept
@@ -52,12 +55,14 @@ bool SamplerLock::tryEnter() const noexcept
         return false;
 
     ++samplerLocksHeld;
+    LockYield::holdingInnerLock();
     return true;
 }
 
 void SamplerLock::exit() const noexcept
 {
     --samplerLocksHeld;
+    LockYield::releasedInnerLock();
     lock.exit();
 }
 
@@ -117,6 +122,10 @@ void MultiOverSampler::configure()
         configureLocked();
     }
 
+    // The filters and the rate are in place: a waiting audio thread may run
+    // a block before the latency goes out (which only the bypass path and
+    // the host's report read).
+    LockYield::giveWay();
     callLatencyListeners();
 }
 

@@ -1,5 +1,7 @@
 #include "params/ParameterList.h"
 
+#include "model/LockYield.h"
+
 #include "params/Parameter.h"
 
 ParameterList::ParameterList (const juce::String& name) : SimpleNamableObject (name) {}
@@ -53,8 +55,13 @@ void ParameterList::readXml (const juce::XmlElement& parent, int flags, juce::Un
         }
     }
 
+    // One value at a time: a thread waiting for the process lock gets in
+    // between two of them.
     for (int i = parameters.size(); --i >= 0;)
+    {
         parameters.getUnchecked (i)->readParameterXml (*source, flags, undoManager, {});
+        LockYield::giveWay();
+    }
 }
 
 void ParameterList::clear()

@@ -146,12 +146,29 @@ void PresetListBase::loadPreset (std::unique_ptr<Preset> preset, juce::UndoManag
     if (preset == nullptr)
         return;
 
+    if (currentPreset != nullptr)
+    {
+        retired.presets.push_back (std::move (currentPreset));
+        retired.triggerAsyncUpdate();
+    }
+
     currentPreset = std::move (preset);
     currentFile = currentPreset->getFilePath();
     currentPresetChanged();
 
     tellListeners (currentPreset.get(), undoManager);
     sendChangeMessage();
+}
+
+void PresetListBase::RetiredPresets::handleAsyncUpdate()
+{
+    std::vector<std::unique_ptr<Preset>> freeing;
+
+    {
+        const ScopedStateLock sl (list.stateLock);
+        freeing.swap (presets);
+        presets.reserve (4);
+    }
 }
 
 //==============================================================================

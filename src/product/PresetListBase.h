@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TaggedItemBase;
 class ZELKHistory;
@@ -217,6 +218,19 @@ private:
     juce::WeakReference<ZELKHistory> history;
     juce::CriticalSection* stateLock = nullptr;
 
+    /** Presets a load replaced, freed on the message thread once the edit
+        is over: a load runs under the process lock, and freeing a document
+        of many nodes there would keep the audio thread waiting. */
+    struct RetiredPresets : juce::AsyncUpdater
+    {
+        explicit RetiredPresets (PresetListBase& l) : list (l) { presets.reserve (4); }
+        ~RetiredPresets() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+        PresetListBase& list;
+        std::vector<std::unique_ptr<Preset>> presets;
+    } retired { *this };
+
     SaveFileChooser saveFileChooser;
     std::unique_ptr<juce::FileChooser> activeChooser;
 
@@ -224,10 +238,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PresetListBase)
 };
 
-/** Loading one preset file as one undoable step. The list's state before the
-    load (its XML with flags 1: settings, current preset and "lastfile") is
-    kept, and undo reads it back. Holds the list weakly: once the list is gone
-    both directions answer false. */
 /** Loading a preset file as one undoable step. Everything that reads or
     writes a document is done when the step is made (the file parsed, the
     state it replaces written), so that performing and undoing it, which

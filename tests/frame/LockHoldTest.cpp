@@ -7,6 +7,7 @@
 #include "frame/ZELKFrameGUI.h"
 #include "model/LockOrder.h"
 #include "model/LockProbe.h"
+#include "model/LockYield.h"
 #include "product/PresetListBase.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
@@ -14,6 +15,10 @@
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -165,4 +170,77 @@ TEST (LockHold, NoFileDocumentFolderOrPictureWorkInsideTheProcessLock)
 
     skinned.deleteFile();
     skinsFolder.deleteRecursively();
+}
+
+TEST (LockHold, PresetLoadsLetTheAudioThreadInBetweenTwoValuesAndEndWithEveryValueInPlace)
+{
+    auto presets =
+        TestFolders::sourceDataFolder().getChildFile ("presets").findChildFiles (juce::File::findFiles, true, "*.xml");
+    presets.sort();
+    ASSERT_GE (presets.size(), 3);
+
+    PluginInstance i;
+    i.prepare (48000.0, 64);
+    auto* list = i.product.getPresetList();
+    ASSERT_NE (list, nullptr);
+
+    // The host's audio thread, as busy as it can be: it waits for the
+    // process lock at almost every load.
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> block (2, 64);
+            juce::MidiBuffer midi;
+
+            while (! stop)
+            {
+                block.applyGain (0.0f);
+                block.setSample (0, 0, 0.5f);
+                i.processor->processBlock (block, midi);
+                ++blocks;
+            }
+        });
+
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
+    // Loads until the audio thread has met one (on a loaded machine it may
+    // not be running during the first ones), the last one a known preset.
+    const auto given = LockYield::timesGivenWay();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    int round = 0;
+
+    for (; round < 20 || (LockYield::timesGivenWay() == given && std::chrono::steady_clock::now() < deadline); ++round)
+    {
+        auto preset = list->createPresetFromFile (presets[round % presets.size()]);
+        ASSERT_NE (preset, nullptr);
+        const ScopedStateLock state (i.frame.getStateLock());
+        const ScopedProcessLock process (i.frame.getProcessLock());
+        list->loadPreset (std::move (preset), nullptr);
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (LockYield::timesGivenWay(), given);
+    const auto last = presets[(round - 1) % presets.size()];
+
+    // Once the load is over, every value is the preset's, as in an instance
+    // that loaded it with no audio thread around.
+    PluginInstance quiet;
+    quiet.prepare (48000.0, 64);
+    auto* quietList = quiet.product.getPresetList();
+    {
+        const ScopedStateLock state (quiet.frame.getStateLock());
+        const ScopedProcessLock process (quiet.frame.getProcessLock());
+        quietList->loadPreset (quietList->createPresetFromFile (last), nullptr);
+    }
+
+    const auto mine = i.strip.getSkinParameters();
+    const auto theirs = quiet.strip.getSkinParameters();
+    ASSERT_EQ (mine.size(), theirs.size());
+
+    for (int k = 0; k < mine.size(); ++k)
+        EXPECT_EQ (mine[k]->getValue(), theirs[k]->getValue()) << mine[k]->getName();
 }

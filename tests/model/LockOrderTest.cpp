@@ -1,6 +1,11 @@
 #include "model/LockOrder.h"
+#include "model/LockYield.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 TEST (LockOrder, OnlyTheStateLockInsideTheProcessLockIsAFault)
 {
@@ -37,4 +42,62 @@ TEST (LockOrder, OnlyTheStateLockInsideTheProcessLockIsAFault)
 
     EXPECT_EQ (LockOrder::getViolations(), before + 1);
 #endif
+}
+
+TEST (LockYield, AHolderLetsAWaitingThreadInAndHoldsAgainAsDeepAsBefore)
+{
+    juce::CriticalSection process;
+    std::atomic<bool> entered { false };
+    const auto heldHere = [&process]
+    {
+        return std::async (std::launch::async,
+                           [&process]
+                           {
+                               const bool got = process.tryEnter();
+
+                               if (got)
+                                   process.exit();
+
+                               return ! got;
+                           })
+            .get();
+    };
+
+    const ScopedProcessLock outer (process);
+    auto inner = std::make_unique<ScopedProcessLock> (process);
+    auto waiter = std::async (std::launch::async,
+                              [&]
+                              {
+                                  const ScopedProcessLock p (process);
+                                  entered = true;
+                              });
+
+    // Inside a lock the audio thread takes after the process lock, giving
+    // way would deadlock: nothing happens however often it is asked.
+    LockYield::holdingInnerLock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (50);
+
+    while (std::chrono::steady_clock::now() < until)
+        LockYield::giveWay();
+
+    EXPECT_FALSE (entered);
+    LockYield::releasedInnerLock();
+
+    const auto given = LockYield::timesGivenWay();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (! entered && std::chrono::steady_clock::now() < deadline)
+        LockYield::giveWay();
+
+    ASSERT_TRUE (entered);
+    waiter.get();
+    EXPECT_GT (LockYield::timesGivenWay(), given);
+
+    // Both levels are held again: one released, the lock is still this
+    // thread's; with nobody waiting, giving way changes nothing.
+    EXPECT_TRUE (heldHere());
+    inner.reset();
+    LockYield::giveWay();
+    EXPECT_TRUE (heldHere());
+    EXPECT_TRUE (LockOrder::holdsProcessLock());
 }
