@@ -11,7 +11,11 @@
 // state, as a host restores a project; one row times the linear-phase up-
 // and downsampling kernels alone at x16, in the same rounds.
 //
-//     torvik_peer_bench [rounds] [seconds per round]
+//     torvik_peer_bench [rounds] [seconds per round] [row]
+//
+// With a row text, only the rows whose label contains it are loaded and
+// timed (for a profiler run on one configuration); the ratios then print
+// only where both of their rows ran.
 #include "dsp/FirDownsampler.h"
 #include "dsp/FirUpsampler.h"
 #include "dsp/KaiserSinc.h"
@@ -238,6 +242,7 @@ int main (int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi (argv[1]) : 15;
     const double seconds = argc > 2 ? std::atof (argv[2]) : 1.0;
+    const juce::String onlyRows = argc > 3 ? juce::String (argv[3]) : juce::String();
 
     XInitThreads();
     XSetErrorHandler (ignoreXError);
@@ -268,6 +273,9 @@ int main (int argc, char** argv)
         auto add = [&] (const juce::String& label, const juce::String& format, const juce::String& id,
                         std::initializer_list<Setting> settings, Oversampling oversampling = {})
         {
+            if (onlyRows.isNotEmpty() && ! label.contains (onlyRows))
+                return true;
+
             std::printf ("%s\n", label.toRawUTF8());
             auto instance = load (formats, format, id);
 
@@ -315,7 +323,7 @@ int main (int argc, char** argv)
         ok = ok && add ("lsp para_equalizer_x16_stereo, 5 bands", "LV2",
                         "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo", {});
 
-        if (ok)
+        if (ok && ! contenders.empty() && contenders.back().label.startsWith ("lsp para_equalizer"))
         {
             // The five bands: 40 Hz high pass, low shelf, two bells, high
             // shelf, each set by its own port (filter type, frequency, gain).
@@ -356,7 +364,10 @@ int main (int argc, char** argv)
             const auto input = programme ((int) (seconds * sampleRate));
             juce::AudioBuffer<float> block (2, blockSize);
             const double frames = (double) (input.getNumSamples() / blockSize * blockSize);
-            contenders.push_back ({ "up + down x16 linear (kernels)", nullptr, upAndDown (input, 16) });
+            const juce::String kernelsRow ("up + down x16 linear (kernels)");
+
+            if (onlyRows.isEmpty() || kernelsRow.contains (onlyRows))
+                contenders.push_back ({ kernelsRow, nullptr, upAndDown (input, 16) });
 
             // One warm-up pass each, then the rounds.
             for (auto& c : contenders)
@@ -375,17 +386,27 @@ int main (int argc, char** argv)
                 std::printf ("  %-44s %8.1f\n", c.label.toRawUTF8(), ns[c.label]);
             }
 
+            auto ratio = [&ns] (const char* text, double numerator, double denominator)
+            {
+                if (numerator > 0.0 && denominator > 0.0)
+                    std::printf ("  %-44s %8.2f\n", text, numerator / denominator);
+            };
+
             const double compressor = ns["x42 darc stereo compressor"];
-            const double peers = compressor + ns["lsp para_equalizer_x16_stereo, 5 bands"];
+            const double equaliser = ns["lsp para_equalizer_x16_stereo, 5 bands"];
+            const double peers = compressor > 0.0 && equaliser > 0.0 ? compressor + equaliser : 0.0;
             const double torvik = ns["TORVIK comp+5 bands"];
-            std::printf ("\n  peer compressor + peer equaliser             %8.1f\n", peers);
-            std::printf ("  TORVIK comp+5 bands / peers                  %8.2f\n", torvik / peers);
-            std::printf ("  TORVIK compressor, EQ off / peer compressor  %8.2f\n",
-                         ns["TORVIK compressor, EQ off"] / compressor);
-            std::printf ("  TORVIK comp+5 bands speed-up over reference  %8.2f\n",
-                         ns["TORVIK comp+5 bands (reference path)"] / torvik);
-            std::printf ("  TORVIK default strip speed-up over reference %8.2f\n",
-                         ns["TORVIK default strip (reference path)"] / ns["TORVIK default strip"]);
+
+            std::printf ("\n");
+
+            if (peers > 0.0)
+                std::printf ("  peer compressor + peer equaliser             %8.1f\n", peers);
+
+            ratio ("TORVIK comp+5 bands / peers", torvik, peers);
+            ratio ("TORVIK compressor, EQ off / peer compressor", ns["TORVIK compressor, EQ off"], compressor);
+            ratio ("TORVIK comp+5 bands speed-up over reference", ns["TORVIK comp+5 bands (reference path)"], torvik);
+            ratio ("TORVIK default strip speed-up over reference", ns["TORVIK default strip (reference path)"],
+                   ns["TORVIK default strip"]);
         }
 
         for (auto& c : contenders)
