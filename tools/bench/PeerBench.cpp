@@ -13,9 +13,10 @@
 //
 //     torvik_peer_bench [rounds] [seconds per round] [row]
 //
-// With a row text, only the rows whose label contains it are loaded and
-// timed (for a profiler run on one configuration); the ratios then print
-// only where both of their rows ran.
+// With a row text, only the rows whose label contains it (or, for a text
+// starting with '=', the row whose label is the rest) are loaded and timed,
+// for a profiler run on one configuration; the ratios then print only where
+// both of their rows ran.
 #include "dsp/FirDownsampler.h"
 #include "dsp/FirUpsampler.h"
 #include "dsp/KaiserSinc.h"
@@ -243,6 +244,11 @@ int main (int argc, char** argv)
     const int rounds = argc > 1 ? std::atoi (argv[1]) : 15;
     const double seconds = argc > 2 ? std::atof (argv[2]) : 1.0;
     const juce::String onlyRows = argc > 3 ? juce::String (argv[3]) : juce::String();
+    auto wanted = [&onlyRows] (const juce::String& label)
+    {
+        return onlyRows.isEmpty() ||
+               (onlyRows.startsWith ("=") ? label == onlyRows.substring (1) : label.contains (onlyRows));
+    };
 
     XInitThreads();
     XSetErrorHandler (ignoreXError);
@@ -273,7 +279,7 @@ int main (int argc, char** argv)
         auto add = [&] (const juce::String& label, const juce::String& format, const juce::String& id,
                         std::initializer_list<Setting> settings, Oversampling oversampling = {})
         {
-            if (onlyRows.isNotEmpty() && ! label.contains (onlyRows))
+            if (! wanted (label))
                 return true;
 
             std::printf ("%s\n", label.toRawUTF8());
@@ -366,7 +372,7 @@ int main (int argc, char** argv)
             const double frames = (double) (input.getNumSamples() / blockSize * blockSize);
             const juce::String kernelsRow ("up + down x16 linear (kernels)");
 
-            if (onlyRows.isEmpty() || kernelsRow.contains (onlyRows))
+            if (wanted (kernelsRow))
                 contenders.push_back ({ kernelsRow, nullptr, upAndDown (input, 16) });
 
             // One warm-up pass each, then the rounds.
