@@ -496,32 +496,38 @@ namespace
     }
 
     // The generator's step is the longest chain of the colouring: nothing
-    // else the frame loop does waits on it. Once the state lies in 0..1
-    // (from the first step on) s = u + (u + 19)^2 lies in 361..401, in the
-    // binade 256..512, so 2 trunc (s / 2) is s with the bits below 2
-    // cleared, and frac (s / 2) = (s - that) / 2, both exact: the same bits
-    // as the truncation, a shorter chain.
-    constexpr long long bitsFromTwoUp = ~((1LL << 45) - 1); // 256..512: bit 45 is worth 2
+    // else the frame loop does waits on it. Once the state u lies in 0..1
+    // (from the first step on), s = u + (u + 19)^2 lies in 361..401, in the
+    // binade 256..512 where the bits below bit 45 are worth less than 2, and
+    // u' = frac (s / 2) is half of what they hold. Those bits put into the
+    // mantissa of 256 give w' = 256 + 2 u' exactly, in one logic operation
+    // and no subtraction. The loop carries w: w / 2 - 109 = u + 19 rounds
+    // once as in the plain step (w / 2 = 128 + u is exact), and the state
+    // u = w / 2 - 128 is exact and off the chain, which is then a multiply-
+    // add, a product, a sum and the logic step: the same bits as the
+    // truncation, a shorter chain.
+    constexpr long long bitsBelowTwo = (1LL << 45) - 1; // 256..512: bit 45 is worth 2
+    constexpr long long bitsOf256 = 0x4070000000000000LL;
 
+    /** w for a state u, when it is one the steps in 0..1 produce: in 0..1
+        and a whole multiple of 2^-45 (so that 256 + 2u holds it exactly). */
+    VK_ALWAYS bool carriesExactly (Pair u) noexcept
+    {
+        const Pair w = u * 2.0 + 256.0;
+        return bothLanes ((u >= 0.0) & (u < 1.0) & ((w - 256.0) == u * 2.0));
+    }
+
+    /** The step on w = 256 + 2u, giving w' (see above). */
+    VK_ALWAYS Pair noiseStepCarried (Pair w, Pair u) noexcept
+    {
 #if VK_FMA
-    /** The step on h = 2u: u + 19 and u + (u + 19)^2 as fused operations
-        with h * 0.5, exactly u, so each rounds as in the plain step; the
-        halving of the result is left to the next step and to the output. */
-    VK_ALWAYS Pair noiseStepDoubled (Pair h) noexcept
-    {
-        const Pair half = Pair {} + 0.5;
-        const Pair a = _mm_fmadd_pd (h, half, Pair {} + 19.0);
-        const Pair s = _mm_fmadd_pd (h, half, a * a);
-        return s - (Pair) ((PairBits) s & bitsFromTwoUp);
-    }
+        const Pair a = _mm_fmadd_pd (w, Pair {} + 0.5, Pair {} + (19.0 - 128.0));
 #else
-    /** The step for a state in 0..1. */
-    VK_ALWAYS Pair noiseStepInUnit (Pair u) noexcept
-    {
-        const Pair s = u + (u + 19.0) * (u + 19.0);
-        return (s - (Pair) ((PairBits) s & bitsFromTwoUp)) * 0.5;
-    }
+        const Pair a = w * 0.5 + (19.0 - 128.0);
 #endif
+        const Pair s = u + a * a;
+        return (Pair) (((PairBits) s & bitsBelowTwo) | bitsOf256);
+    }
 
     /** The even carrier of a pair through the vector path (for samples
         beyond the series' reach): the same bits as evenCarrier gives. */
@@ -567,33 +573,22 @@ namespace
 
         uint32_t i = 0;
 
-        // The seeds lie above 1: their first step takes the general way.
-        if (numFrames > 0 && ! bothLanes ((u >= 0.0) & (u < 1.0)))
+        // The seeds lie above 1: their first step takes the general way (as
+        // would any state that the steps in 0..1 cannot produce).
+        for (; i < numFrames && ! carriesExactly (u); ++i)
         {
             u = noiseStep (u);
-            colour (0, u * N);
-            i = 1;
-        }
-
-#if VK_FMA
-        // n = u N = h (N / 2), the same product.
-        Pair h = u * 2.0;
-        const Pair halfN = Pair {} + 0.5 * N;
-
-        for (; i < numFrames; ++i)
-        {
-            h = noiseStepDoubled (h);
-            colour (i, h * halfN);
-        }
-
-        u = h * 0.5;
-#else
-        for (; i < numFrames; ++i)
-        {
-            u = noiseStepInUnit (u);
             colour (i, u * N);
         }
-#endif
+
+        Pair w = u * 2.0 + 256.0;
+
+        for (; i < numFrames; ++i)
+        {
+            w = noiseStepCarried (w, u);
+            u = w * 0.5 - 128.0;
+            colour (i, u * N);
+        }
 
         storePair (tracker, b);
         storePair (noise, u);

@@ -3,6 +3,7 @@
 // over the ranges the kernels meet (including the knee's underflow below
 // the smallest normal double).
 #include "dsp/VectorKernels.h"
+#include "dsp/NoiseGenerator.h"
 #include "dsp/SimdLevel.h"
 #include "support/KernelLevels.h"
 
@@ -191,6 +192,44 @@ TEST_P (VectorKernelsAtLevel, FirSumsMatchTheScalarSums)
                 ASSERT_NEAR (out[k * 2 + lane], sum, 1.0e-13);
             }
     }
+}
+
+TEST_P (VectorKernelsAtLevel, NoiseGeneratorKeepsItsSequenceToTheBitFromAnyState)
+{
+    // With the even and odd terms at 0 and the noise at 1, silence comes out
+    // as the generator's states. The frame loop takes a faster step once a
+    // state is one the steps inside 0..1 produce; every other state (the
+    // seeds, states inside 0..1 with finer bits, negative ones whose next
+    // sum lies below 256) must first go the general way, in any block.
+    const double states[][2] = {
+        { NoiseGenerator::firstChannelSeed, NoiseGenerator::secondChannelSeed },
+        { 0.1, 0.7 },
+        { 0.0, 0.9999999999999999 },
+        { -20.0, -16.0 },
+        { 4.9e-324, 0.5 },
+        { 0.60405637511181, 0.1 },
+    };
+    const VectorKernels::ColourConstants constants { 1.0 / 48000.0, 441.0 / 48000.0, 0.0, 0.0, 1.0 };
+
+    for (const auto& start : states)
+        for (uint32_t split : { 0u, 1u, 5u })
+        {
+            std::vector<double> frames (2 * 40, 0.0);
+            double tracker[2] = {}, noise[2] = { start[0], start[1] }, ramp = 0.0;
+            kernels->colourFrames (frames.data(), split, constants, tracker, noise, &ramp);
+            kernels->colourFrames (frames.data() + 2 * split, 40 - split, constants, tracker, noise, &ramp);
+
+            double u[2] = { start[0], start[1] };
+            for (size_t i = 0; i < 40; ++i)
+                for (size_t lane = 0; lane < 2; ++lane)
+                {
+                    u[lane] = NoiseGenerator::step (u[lane]);
+                    ASSERT_EQ (frames[2 * i + lane], u[lane]) << start[lane] << " frame " << i << " split " << split;
+                }
+
+            EXPECT_EQ (noise[0], u[0]);
+            EXPECT_EQ (noise[1], u[1]);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, VectorKernelsAtLevel, ::testing::ValuesIn (KernelLevels::vectors()),
