@@ -101,6 +101,22 @@ namespace
 #endif
     }
 
+    /** The first n doubles at p (n even, at most W) and zeros after them,
+        reading nothing past p + n: the same vector as copying them into a
+        zeroed array and loading that, without the round trip through
+        memory (a vector load of scalars just stored waits for them). */
+    VK_ALWAYS VD loadFirst (const double* p, uint32_t n) noexcept
+    {
+#if VK_BYTES == 64
+        return (VD) _mm512_maskz_loadu_pd ((__mmask8) ((1u << n) - 1u), p);
+#elif VK_BYTES == 32
+        const __m256i lanes = _mm256_set_epi64x (3, 2, 1, 0);
+        return (VD) _mm256_maskload_pd (p, _mm256_cmpgt_epi64 (_mm256_set1_epi64x ((long long) n), lanes));
+#else
+        return n >= 2 ? load (p) : VD {};
+#endif
+    }
+
     /** Adds the vector's frames (pairs of lanes) into one frame, written to out. */
     VK_ALWAYS void sumFrames (VD v, double* out) noexcept
     {
@@ -1537,21 +1553,11 @@ namespace
 
         for (uint32_t column = 0; column < rest; column += W)
         {
-            double c[W] = {};
-
-            for (uint32_t l = 0; l < W && column + l < rest; ++l)
-                c[l] = taps[(size_t) groups * doubles + column + l];
+            const uint32_t lanes = rest - column < W ? rest - column : W;
+            const VD c = loadFirst (taps + (size_t) groups * doubles + column, lanes);
 
             for (uint32_t q = 0; q < G; ++q)
-            {
-                double x[W] = {};
-                const double* group = window + (size_t) (q + groups) * doubles + column;
-
-                for (uint32_t l = 0; l < W && column + l < rest; ++l)
-                    x[l] = group[l];
-
-                total[q] = total[q] + load (c) * load (x);
-            }
+                total[q] = total[q] + c * loadFirst (window + (size_t) (q + groups) * doubles + column, lanes);
         }
 
         for (uint32_t q = 0; q < G; ++q)
@@ -1598,17 +1604,7 @@ namespace
                 even[k] = fma (load (taps + (size_t) v * W), load (x + (size_t) v * W), even[k]);
 
             if (rest != 0)
-            {
-                double c[W] = {}, y[W] = {};
-
-                for (uint32_t l = 0; l < rest * 2; ++l)
-                {
-                    c[l] = taps[(size_t) whole * W + l];
-                    y[l] = x[(size_t) whole * W + l];
-                }
-
-                last = load (c) * load (y);
-            }
+                last = loadFirst (taps + (size_t) whole * W, rest * 2) * loadFirst (x + (size_t) whole * W, rest * 2);
 
             sumFrames ((even[k] + odd[k]) + last, out + (size_t) k * 2);
         }
