@@ -65,8 +65,8 @@ struct VectorKernels
         both channels alike). `coefficients` holds b0 b1 b2 a1 a2 for each
         band, `states[b]` band b's x1 x2 y1 y2 pairs (8 doubles). Where the
         processor has fused multiply-add each output is summed with it, the
-        feedback term last, so one band's recursion waits only on one fused
-        operation per frame. A band whose coefficients make it the identity
+        two feedback terms last (the older first), so each of a band's
+        recursions waits on one fused operation per frame. A band whose coefficients make it the identity
         (a bell or shelf at 0 dB) is not evaluated: it only keeps its input
         as its memory. */
     void (*biquadCascade) (double* frames, uint32_t numFrames, double gain, const double* coefficients,

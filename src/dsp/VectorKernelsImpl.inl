@@ -513,50 +513,42 @@ namespace
 
     // The generator's step is the longest chain of the colouring: nothing
     // else the frame loop does waits on it. Once the state u lies in 0..1
-    // (from the first step on), s = u + (u + 19)^2 lies in 361..401, in the
-    // binade 256..512 where the bits below bit 45 are worth less than 2, and
-    // u' = frac (s / 2) is half of what they hold. Those bits put into the
-    // mantissa of 256 give w' = 256 + 2 u' exactly, in one logic operation
-    // and no subtraction. The loop carries w: w / 2 - 109 = u + 19 rounds
-    // once as in the plain step (w / 2 = 128 + u is exact), and the state
-    // u = w / 2 - 128 is exact and off the chain, which is then a multiply-
-    // add, a product, a sum and the logic step: the same bits as the
-    // truncation, a shorter chain.
-    constexpr long long bitsBelowTwo = (1LL << 45) - 1; // 256..512: bit 45 is worth 2
-    constexpr long long bitsOf256 = 0x4070000000000000LL;
+    // (from the first step on) it is a whole multiple of 2^-45, so a = u + 19
+    // is exact, and s = u + a^2 lies in 361..401, in the binade 256..512
+    // where the bits below bit 45 hold s mod 2 = 2u' in units of 2^-44. In
+    // the binade 16..32 of a' = u' + 19 a unit of 2^-45 is bit 3: those bits
+    // shifted up by 3 into the mantissa of 19 are a' to the bit. The loop
+    // carries a: a product, a sum, a shift and one logic operation per step,
+    // where the truncation took a subtraction and a halving more; u = a - 19
+    // (exact) stays off that chain. The same bits as the plain step.
+    constexpr long long stateBits = ((1LL << 45) - 1) << 3; // s mod 2, moved to a's units
+    constexpr long long bitsOf19 = 0x4033000000000000LL;
 
-    /** w for a state u, when it is one the steps in 0..1 produce: in 0..1
-        and a whole multiple of 2^-45 (so that 256 + 2u holds it exactly). */
-    VK_ALWAYS bool carriesExactly (Pair u) noexcept
+    /** Whether both lanes of u are states the steps inside 0..1 produce: in
+        0..1 and whole multiples of 2^-45, so that u + 19 holds them exactly. */
+    VK_ALWAYS bool carriedExactly (Pair u) noexcept
     {
-        const Pair w = u * 2.0 + 256.0;
-        return bothLanes ((u >= 0.0) & (u < 1.0) & ((w - 256.0) == u * 2.0));
+        return bothLanes ((u >= 0.0) & (u < 1.0) & ((u + 19.0) - 19.0 == u));
     }
 
-    /** The step on w = 256 + 2u, giving w' (see above). */
-    VK_ALWAYS Pair noiseStepCarried (Pair w, Pair u) noexcept
+    /** The step on a = u + 19 (with u = a - 19), giving the next a. */
+    VK_ALWAYS Pair noiseStepCarried (Pair a, Pair u) noexcept
     {
-#if VK_FMA
-        const Pair a = _mm_fmadd_pd (w, Pair {} + 0.5, Pair {} + (19.0 - 128.0));
-#else
-        const Pair a = w * 0.5 + (19.0 - 128.0);
-#endif
         const Pair s = u + a * a;
-        return (Pair) (((PairBits) s & bitsBelowTwo) | bitsOf256);
+        return (Pair) ((((PairBits) s << 3) & stateBits) | bitsOf19);
     }
 
-    /** The even carrier of a pair through the vector path (for samples
-        beyond the series' reach): the same bits as evenCarrier gives. */
-    __attribute__ ((noinline, cold)) Pair carrierOfPair (Pair x) noexcept
-    {
-        double lanes[W] = {};
-        lanes[0] = x[0];
-        lanes[1] = x[1];
-        const VD k = carrierOf (load (lanes));
-        return Pair { k[0], k[1] };
-    }
+    // Frames per chunk of the colouring's loop.
+    constexpr uint32_t colourChunk = 64;
 
-    /** The colouring's frame loop; `finish (i, y)` takes frame i's result. */
+    /** The colouring's frame loop; `finish (i, y)` takes frame i's result.
+        The terms that depend on a frame's own sample alone (the carrier,
+        its share of the tracker's step, the odd term) run first over a
+        chunk of frames in whole vectors; the frame loop then runs only the
+        recursions (ramp, tracker, generator) and what waits on them, so
+        each frame's work is short and the loop keeps up with the
+        generator's chain. Every value is computed by the same operations
+        as frame by frame: the same bits. */
     template <typename Finish>
     VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
                                double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
@@ -566,44 +558,61 @@ namespace
         Pair b = loadPair (tracker);
         Pair u = loadPair (noise);
         double G = *ramp;
-        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0, seriesLimit = Pair {} + carrierSeriesLimit;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
 
-        // The carrier, the ramp, the tracker and the terms of one frame: work
-        // that fits beside the generator's chain.
-        auto colour = [&] (uint32_t i, Pair n)
+        // Per frame of the chunk: the carrier K, trackerStep K and the odd term.
+        alignas (64) double carriers[2 * colourChunk + W], pulls[2 * colourChunk + W], odds[2 * colourChunk + W];
+
+        auto prepare = [&] (const double* x, uint32_t n)
         {
-            const Pair x = loadPair (frames + 2 * i);
-            const Pair scaled = 0.001 * x;
-            Pair K = carrierSeries (scaled);
+            const VD pull = splat (trackerStep), odd = splat (D);
 
-            if (! bothLanes (pairAbs (scaled) <= seriesLimit))
-                K = carrierOfPair (x);
-
-            G = (1.0 - rampStep) * G + rampStep;
-            b = trackerStep * K + (1.0 - trackerStep) * b;
-
-            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
-            const Pair odd = scaled * scaled * scaled * 100000.0 * D;
-            finish (i, x + even + odd + n);
+            for (uint32_t j = 0; j < 2 * n; j += W)
+            {
+                const uint32_t lanes = 2 * n - j < W ? 2 * n - j : W;
+                const VD v = lanes == W ? load (x + j) : loadFirst (x + j, lanes);
+                const VD K = carrierOf (v);
+                const VD scaled = 0.001 * v;
+                store (carriers + j, K);
+                store (pulls + j, pull * K);
+                store (odds + j, scaled * scaled * scaled * 100000.0 * odd);
+            }
         };
 
-        uint32_t i = 0;
-
-        // The seeds lie above 1: their first step takes the general way (as
-        // would any state that the steps in 0..1 cannot produce).
-        for (; i < numFrames && ! carriesExactly (u); ++i)
+        // The ramp, the tracker and the sum of one frame (j within the chunk).
+        auto colour = [&] (uint32_t i, uint32_t j, Pair n)
         {
-            u = noiseStep (u);
-            colour (i, u * N);
-        }
+            const Pair x = loadPair (frames + 2 * i);
+            const Pair K = loadPair (carriers + 2 * j);
+            G = (1.0 - rampStep) * G + rampStep;
+            b = loadPair (pulls + 2 * j) + (1.0 - trackerStep) * b;
 
-        Pair w = u * 2.0 + 256.0;
+            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
+            finish (i, x + even + loadPair (odds + 2 * j) + n);
+        };
 
-        for (; i < numFrames; ++i)
+        for (uint32_t start = 0; start < numFrames; start += colourChunk)
         {
-            w = noiseStepCarried (w, u);
-            u = w * 0.5 - 128.0;
-            colour (i, u * N);
+            const uint32_t n = numFrames - start < colourChunk ? numFrames - start : colourChunk;
+            prepare (frames + 2 * start, n);
+            uint32_t j = 0;
+
+            // The seeds lie above 1: their first step takes the general way
+            // (as would any state that the steps in 0..1 cannot produce).
+            for (; j < n && ! carriedExactly (u); ++j)
+            {
+                u = noiseStep (u);
+                colour (start + j, j, u * N);
+            }
+
+            Pair a = u + 19.0;
+
+            for (; j < n; ++j)
+            {
+                a = noiseStepCarried (a, u);
+                u = a - 19.0;
+                colour (start + j, j, u * N);
+            }
         }
 
         storePair (tracker, b);
@@ -617,6 +626,31 @@ namespace
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
                     [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
     }
+
+#if VK_FMA
+    /** A biquad's output (direct form I) with fused operations: the input
+        terms first, then the two feedback terms, the older one first. Each
+        of the band's recursions (through y1 and through y2, two frames
+        back) then waits on one fused operation per frame. */
+    VK_ALWAYS Pair fusedBiquad (Pair b0, Pair b1, Pair b2, Pair a1, Pair a2, Pair x, Pair x1, Pair x2, Pair y1,
+                                Pair y2) noexcept
+    {
+        const Pair inputs = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, b2 * x2));
+        return _mm_fnmadd_pd (a1, y1, _mm_fnmadd_pd (a2, y2, inputs));
+    }
+
+#if VK_BYTES >= 32
+    /** fusedBiquad on two pairs at once: the same operations, lane by lane. */
+    VK_ALWAYS Quad fusedBiquad (Quad b0, Quad b1, Quad b2, Quad a1, Quad a2, Quad x, Quad x1, Quad x2, Quad y1,
+                                Quad y2) noexcept
+    {
+        const __m256d inputs = _mm256_fmadd_pd ((__m256d) b0, (__m256d) x,
+                                                _mm256_fmadd_pd ((__m256d) b1, (__m256d) x1, (__m256d) (b2 * x2)));
+        return (Quad) _mm256_fnmadd_pd ((__m256d) a1, (__m256d) y1,
+                                        _mm256_fnmadd_pd ((__m256d) a2, (__m256d) y2, inputs));
+    }
+#endif
+#endif
 
     /** N biquads in turn over the block, with coefficients and memories
         in registers (N is known when compiling, so the band loop unrolls). */
@@ -650,9 +684,7 @@ namespace
             for (uint32_t b = 0; b < N; ++b)
             {
 #if VK_FMA
-                const Pair partial =
-                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
-                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+                const Pair y = fusedBiquad (b0[b], b1[b], b2[b], a1[b], a2[b], x, x1[b], x2[b], y1[b], y2[b]);
 #else
                 // processBiquad's own order of operations: the same bits.
                 const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
@@ -728,11 +760,7 @@ namespace
 #pragma GCC unroll 4
             for (uint32_t p = 0; p < Q; ++p)
             {
-                const Quad sum = (Quad) _mm256_fmadd_pd (
-                    (__m256d) b0[p], (__m256d) x[p],
-                    _mm256_fmadd_pd ((__m256d) b1[p], (__m256d) x1[p],
-                                     _mm256_fmsub_pd ((__m256d) b2[p], (__m256d) x2[p], (__m256d) (a2[p] * y2[p]))));
-                const Quad out = (Quad) _mm256_fnmadd_pd ((__m256d) a1[p], (__m256d) y1[p], (__m256d) sum);
+                const Quad out = fusedBiquad (b0[p], b1[p], b2[p], a1[p], a2[p], x[p], x1[p], x2[p], y1[p], y2[p]);
 
                 if constexpr (decltype (partial)::value)
                 {
@@ -899,9 +927,7 @@ namespace
             for (uint32_t b = 0; b < N; ++b)
             {
 #if VK_FMA
-                const Pair partial =
-                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
-                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+                const Pair y = fusedBiquad (b0[b], b1[b], b2[b], a1[b], a2[b], x, x1[b], x2[b], y1[b], y2[b]);
 #else
                 // processBiquad's own order of operations: the same bits.
                 const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
@@ -1034,8 +1060,7 @@ namespace
         VK_ALWAYS Pair operator() (Pair x) noexcept
         {
 #if VK_FMA
-            const Pair partial = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, _mm_fmsub_pd (b2, x2, a2 * y2)));
-            const Pair y = _mm_fnmadd_pd (a1, y1, partial);
+            const Pair y = fusedBiquad (b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
 #else
             const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
 #endif
