@@ -9,7 +9,9 @@
 // runs the exact scalar path in the same rounds: the speed-up measured side
 // by side. Oversampled rows select their oversampling through the saved
 // state, as a host restores a project; one row times the linear-phase up-
-// and downsampling kernels alone at x16, in the same rounds.
+// and downsampling kernels alone at x16, in the same rounds. With
+// TORVIK_PEER_BENCH_BASELINE set to another build's bundle, TORVIK's rows run
+// once more for that build, in the same rounds.
 //
 //     torvik_peer_bench [rounds] [seconds per round] [row]
 //
@@ -311,15 +313,25 @@ int main (int argc, char** argv)
                        torvikCompressorAndBands);
         ok = ok && add ("TORVIK default strip (reference path)", "VST3", referenceCopy.getFullPathName(), {});
         unsetenv ("TORVIK_SIMD");
-        ok = ok && add ("TORVIK comp+5 bands", "VST3", bundle.getFullPathName(), torvikCompressorAndBands);
-        ok = ok && add ("TORVIK default strip", "VST3", bundle.getFullPathName(), {});
-        ok = ok && add ("TORVIK compressor, EQ off", "VST3", bundle.getFullPathName(), torvikCompressorOnly);
-        ok = ok && add ("TORVIK comp+5 bands x4 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 2, 1 });
-        ok = ok && add ("TORVIK comp+5 bands x4 polyphase", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 2, 0 });
-        ok = ok && add ("TORVIK comp+5 bands x16 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 4, 1 });
+        // TORVIK's own rows; with TORVIK_PEER_BENCH_BASELINE naming another
+        // build's bundle (a copy outside the build folder), each row once
+        // more for that build, in the same rounds: a change measured side
+        // by side.
+        auto addTorvik = [&] (const juce::String& prefix, const juce::String& path)
+        {
+            bool added = add (prefix + "comp+5 bands", "VST3", path, torvikCompressorAndBands);
+            added = added && add (prefix + "default strip", "VST3", path, {});
+            added = added && add (prefix + "compressor, EQ off", "VST3", path, torvikCompressorOnly);
+            added = added && add (prefix + "comp+5 bands x4 linear", "VST3", path, torvikCompressorAndBands, { 2, 1 });
+            added =
+                added && add (prefix + "comp+5 bands x4 polyphase", "VST3", path, torvikCompressorAndBands, { 2, 0 });
+            return added && add (prefix + "comp+5 bands x16 linear", "VST3", path, torvikCompressorAndBands, { 4, 1 });
+        };
+
+        ok = ok && addTorvik ("TORVIK ", bundle.getFullPathName());
+
+        if (const char* baseline = std::getenv ("TORVIK_PEER_BENCH_BASELINE"))
+            ok = ok && addTorvik ("baseline ", juce::File (baseline).getFullPathName());
 
         // Peers: the stereo compressor at -20 dB (0.75 of its -50..-10 dB
         // range) with its ratio knob (0 by default, "Lim" at 1) at 0.75, and
