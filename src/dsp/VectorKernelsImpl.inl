@@ -628,15 +628,17 @@ namespace
     }
 
 #if VK_FMA
-    /** A biquad's output (direct form I) with fused operations: the input
-        terms first, then the two feedback terms, the older one first. Each
-        of the band's recursions (through y1 and through y2, two frames
-        back) then waits on one fused operation per frame. */
+    /** A biquad's output (direct form I) with fused operations: the terms
+        of the earlier frames first (x2, x1, then the feedback y2), then the
+        new input, then the feedback y1. The recursion through y1 waits on
+        one fused operation per frame, the one through y2 on three every two
+        frames, and the input on two (a cascade whose bands wait on each
+        other's outputs needs that short). */
     VK_ALWAYS Pair fusedBiquad (Pair b0, Pair b1, Pair b2, Pair a1, Pair a2, Pair x, Pair x1, Pair x2, Pair y1,
                                 Pair y2) noexcept
     {
-        const Pair inputs = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, b2 * x2));
-        return _mm_fnmadd_pd (a1, y1, _mm_fnmadd_pd (a2, y2, inputs));
+        const Pair earlier = _mm_fnmadd_pd (a2, y2, _mm_fmadd_pd (b1, x1, b2 * x2));
+        return _mm_fnmadd_pd (a1, y1, _mm_fmadd_pd (b0, x, earlier));
     }
 
 #if VK_BYTES >= 32
@@ -644,10 +646,10 @@ namespace
     VK_ALWAYS Quad fusedBiquad (Quad b0, Quad b1, Quad b2, Quad a1, Quad a2, Quad x, Quad x1, Quad x2, Quad y1,
                                 Quad y2) noexcept
     {
-        const __m256d inputs = _mm256_fmadd_pd ((__m256d) b0, (__m256d) x,
-                                                _mm256_fmadd_pd ((__m256d) b1, (__m256d) x1, (__m256d) (b2 * x2)));
+        const __m256d earlier = _mm256_fnmadd_pd ((__m256d) a2, (__m256d) y2,
+                                                  _mm256_fmadd_pd ((__m256d) b1, (__m256d) x1, (__m256d) (b2 * x2)));
         return (Quad) _mm256_fnmadd_pd ((__m256d) a1, (__m256d) y1,
-                                        _mm256_fnmadd_pd ((__m256d) a2, (__m256d) y2, inputs));
+                                        _mm256_fmadd_pd ((__m256d) b0, (__m256d) x, earlier));
     }
 #endif
 #endif
@@ -711,20 +713,22 @@ namespace
 
 #if VK_BYTES >= 32
     /** The cascade with two bands side by side in each vector of four
-        doubles, the second a frame behind the first: band b works on frame
-        t - b at step t, so its input is the output the band before it made
-        at the step before, and every band's recursion still waits only on
-        itself. Each band runs cascade()'s operations, so the output is the
-        same to the bit, with half the vector operations. An odd count gets
-        an identity band (b0 = 1, the rest 0) as the last one's partner.
-        Steps where some bands have no frame (the first and last B - 1 of a
-        block) keep those bands' memories as they were. */
+        doubles, each band two frames behind the one before: band b works on
+        frame t - 2b at step t, so its input is the output the band before
+        it made two steps before. The two bands of a vector then wait on
+        each other's outputs only across two steps, and every band's
+        recursion waits on itself. Each band runs cascade()'s operations, so
+        the output is the same to the bit, with half the vector operations.
+        An odd count gets an identity band (b0 = 1, the rest 0) as the last
+        one's partner. Steps where some bands have no frame (the first and
+        last 2 (B - 1) of a block) keep those bands' memories as they were. */
     template <uint32_t Q>
     void cascadeSkewed (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                         double* const* states, uint32_t count) noexcept
     {
-        constexpr uint32_t B = 2 * Q;
-        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q], y[Q];
+        constexpr uint32_t B = 2 * Q, skew = 2;
+        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q];
+        Quad newer[Q], older[Q]; // the outputs of the last two steps
 
         auto band = [&] (uint32_t b, int k)
         { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
@@ -743,7 +747,7 @@ namespace
             x2[p] = memoryOf (1);
             y1[p] = memoryOf (2);
             y2[p] = memoryOf (3);
-            y[p] = Quad {};
+            newer[p] = older[p] = Quad {};
         }
 
         // One step t; `partial` steps keep the memories of bands without a frame.
@@ -751,11 +755,11 @@ namespace
         {
             Quad x[Q];
             const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
-            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) y[0], 0x20);
+            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) older[0], 0x20);
 
 #pragma GCC unroll 4
             for (uint32_t p = 1; p < Q; ++p)
-                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) y[p - 1], (__m256d) y[p], 0x21);
+                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) older[p - 1], (__m256d) older[p], 0x21);
 
 #pragma GCC unroll 4
             for (uint32_t p = 0; p < Q; ++p)
@@ -764,7 +768,8 @@ namespace
 
                 if constexpr (decltype (partial)::value)
                 {
-                    auto has = [t, numFrames] (uint32_t b) { return t >= b && t - b < numFrames ? -1LL : 0LL; };
+                    auto has = [t, numFrames] (uint32_t b)
+                    { return t >= skew * b && t - skew * b < numFrames ? -1LL : 0LL; };
                     const QuadBits on = { has (2 * p), has (2 * p), has (2 * p + 1), has (2 * p + 1) };
                     x2[p] = on ? x1[p] : x2[p];
                     x1[p] = on ? x[p] : x1[p];
@@ -779,15 +784,16 @@ namespace
                     y1[p] = out;
                 }
 
-                y[p] = out;
+                older[p] = newer[p];
+                newer[p] = out;
             }
 
-            if (t >= B - 1)
-                storePair (frames + 2 * (t - (B - 1)), high (y[Q - 1]));
+            if (t >= skew * (B - 1))
+                storePair (frames + 2 * (t - skew * (B - 1)), high (newer[Q - 1]));
         };
 
-        const uint32_t steps = numFrames + B - 1;
-        const uint32_t steadyStart = B - 1, steadyEnd = numFrames;
+        const uint32_t steps = numFrames + skew * (B - 1);
+        const uint32_t steadyStart = skew * (B - 1), steadyEnd = numFrames;
         uint32_t t = 0;
 
         for (; t < steps && t < steadyStart; ++t)

@@ -3,6 +3,7 @@
 // over the ranges the kernels meet (including the knee's underflow below
 // the smallest normal double).
 #include "dsp/VectorKernels.h"
+#include "dsp/BiquadCoefficients.h"
 #include "dsp/NoiseGenerator.h"
 #include "dsp/SimdLevel.h"
 #include "support/KernelLevels.h"
@@ -230,6 +231,60 @@ TEST_P (VectorKernelsAtLevel, NoiseGeneratorKeepsItsSequenceToTheBitFromAnyState
             EXPECT_EQ (noise[0], u[0]);
             EXPECT_EQ (noise[1], u[1]);
         }
+}
+
+TEST_P (VectorKernelsAtLevel, BiquadCascadeOfAnyLengthFollowsTheScalarBandsInAnyBlocks)
+{
+    // One to eight bands that all filter (bells at distinct frequencies):
+    // the vector cascade interleaves bands and frames, and a block shorter
+    // than its pipeline must still come out the same to the bit as one long
+    // run, and within rounding of the bands applied one after the other.
+    constexpr double fs = 48000.0;
+    std::vector<double> input (2 * 300);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.5 * std::sin ((double) i * 0.037) + (i % 7 == 0 ? 0.25 : 0.0);
+
+    for (uint32_t count = 1; count <= 8; ++count)
+    {
+        std::vector<BiquadCoefficients> bands (count);
+        std::vector<double> coefficients;
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            BiquadCoefficients::compute (BiquadCoefficients::peak, 2.0 * M_PI * (300.0 + 1700.0 * b) / fs, 0.7,
+                                         std::pow (10.0, (b % 2 == 0 ? 6.0 : -4.0) / 40.0), bands[b]);
+            const auto& c = bands[b];
+            coefficients.insert (coefficients.end(), { c.b0, c.b1, c.b2, c.a1, c.a2 });
+        }
+
+        auto run = [&] (const std::vector<uint32_t>& sizes)
+        {
+            std::vector<double> memories (8 * count, 0.0), frames = input;
+            std::vector<double*> states;
+            for (uint32_t b = 0; b < count; ++b)
+                states.push_back (memories.data() + 8 * b);
+            const uint32_t total = (uint32_t) frames.size() / 2;
+            for (uint32_t start = 0, k = 0; start < total; ++k)
+            {
+                const uint32_t n = std::min (sizes[k % sizes.size()], total - start);
+                kernels->biquadCascade (frames.data() + 2 * start, n, 0.8, coefficients.data(), states.data(), count);
+                start += n;
+            }
+            frames.insert (frames.end(), memories.begin(), memories.end());
+            return frames;
+        };
+
+        const auto whole = run ({ 300 });
+        EXPECT_EQ (run ({ 1, 2, 3, 17, 5, 64 }), whole) << count << " bands";
+
+        std::vector<StereoPair> scalar (300), memories (4 * count, Pairs::zero());
+        for (size_t i = 0; i < scalar.size(); ++i)
+            scalar[i] = Pairs::fromLanes (0.8 * input[2 * i], 0.8 * input[2 * i + 1]);
+        for (uint32_t b = 0; b < count; ++b)
+            processBiquad (scalar.data(), 300, bands[b], memories.data() + 4 * b);
+        for (size_t i = 0; i < scalar.size(); ++i)
+            for (int lane = 0; lane < 2; ++lane)
+                ASSERT_NEAR (whole[2 * i + (size_t) lane], scalar[i][lane], 1.0e-12) << count << " bands, frame " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, VectorKernelsAtLevel, ::testing::ValuesIn (KernelLevels::vectors()),
