@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** What a level meter needs of a signal, handed from the audio thread to a
     view without locks, allocation or messages.
 
@@ -108,7 +112,12 @@ private:
                 std::memcpy (&v, x + i + 4 * h, sizeof (v));
                 const Floats magnitude = (Floats) ((Bits) v & 0x7FFFFFFF);
                 peaks[h] = peaks[h] < magnitude ? magnitude : peaks[h];
+#if defined(__SSE2__)
+                const auto low = (Doubles) _mm_cvtps_pd ((__m128) v);
+                const auto high = (Doubles) _mm_cvtps_pd (_mm_movehl_ps ((__m128) v, (__m128) v));
+#else
                 const Doubles low = { v[0], v[1] }, high = { v[2], v[3] };
+#endif
                 sums[2 * h] += low * low;
                 sums[2 * h + 1] += high * high;
             }
