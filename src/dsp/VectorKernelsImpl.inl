@@ -460,8 +460,12 @@ namespace
     //==============================================================================
     typedef double Pair __attribute__ ((vector_size (16)));
 
-    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
-    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+    // b < a ? b : a and a < b ? b : a, as the minimum and maximum
+    // instructions with b first, which return their second operand for NaN
+    // and equal operands: the same results in one instruction, where the
+    // compiler makes a comparison and a blend of the plain expressions.
+    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return (Pair) _mm_min_pd ((__m128d) b, (__m128d) a); }
+    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return (Pair) _mm_max_pd ((__m128d) b, (__m128d) a); }
 
     VK_ALWAYS Pair pairAbs (Pair x) noexcept
     {
