@@ -1214,8 +1214,8 @@ namespace
         doubles per frame the detector leaves (2, or 1 when both channels
         share one level). */
     template <uint32_t values, typename Detect, typename Follow, typename Mix>
-    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
-                                     Follow&& follow, Mix&& mixChunk) noexcept
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels,
+                                     const double* detected, Detect&& detect, Follow&& follow, Mix&& mixChunk) noexcept
     {
         constexpr uint32_t chunk = compressorChunk;
         // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
@@ -1227,26 +1227,47 @@ namespace
         double* current = buffers[0];
         double* next = buffers[1];
 
-        for (uint32_t i = 0; i < n; ++i)
-            detect (i, current + values * i);
+        // With the block's mean squares detected already, each chunk's
+        // levels come straight from them.
+        if (detected != nullptr)
+        {
+            compressorLevels (detected, current, values * n, levels);
+        }
+        else
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                detect (i, current + values * i);
 
-        compressorLevels (current, current, values * n, levels);
+            compressorLevels (current, current, values * n, levels);
+        }
 
         for (uint32_t start = 0; start < numFrames; start += chunk)
         {
             const uint32_t nextLength = lengthAt (start + chunk);
             uint32_t i = 0;
 
-            for (; i < nextLength; ++i)
+            if (detected != nullptr)
             {
-                detect (start + chunk + i, next + values * i);
-                follow (current + values * i);
+                for (; i < n; ++i)
+                    follow (current + values * i);
+
+                if (nextLength > 0)
+                    compressorLevels (detected + values * (start + chunk), next, values * nextLength, levels);
+            }
+            else
+            {
+                for (; i < nextLength; ++i)
+                {
+                    detect (start + chunk + i, next + values * i);
+                    follow (current + values * i);
+                }
+
+                for (; i < n; ++i)
+                    follow (current + values * i);
+
+                compressorLevels (next, next, values * nextLength, levels);
             }
 
-            for (; i < n; ++i)
-                follow (current + values * i);
-
-            compressorLevels (next, next, values * nextLength, levels);
             decibelsToGain (current, current, values * n);
 
             for (uint32_t l = values * n; l < values * n + W; ++l)
@@ -1356,9 +1377,7 @@ namespace
             if (shared)
             {
                 compressorChunks<1> (
-                    numFrames, k.levels,
-                    [&] (uint32_t frame, double* out)
-                    { *out = detected != nullptr ? detected[frame] : detect (frame)[0]; },
+                    numFrames, k.levels, detected, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
                     [&] (double* value)
                     {
                         c = envelope.step (c, Pair {} + *value);
@@ -1374,9 +1393,8 @@ namespace
             else
             {
                 compressorChunks<2> (
-                    numFrames, k.levels,
-                    [&] (uint32_t frame, double* out)
-                    { storePair (out, detected != nullptr ? loadPair (detected + 2 * frame) : detect (frame)); },
+                    numFrames, k.levels, detected,
+                    [&] (uint32_t frame, double* out) { storePair (out, detect (frame)); },
                     [&] (double* values)
                     {
                         c = envelope.step (c, loadPair (values));
