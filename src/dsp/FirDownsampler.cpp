@@ -54,20 +54,45 @@ uint32_t FirDownsampler::process (const StereoPair* in, uint32_t n, StereoPair* 
         return count;
     }
 
-    const auto history = numTaps - 1;
-    work.setSize (history + n);
-    auto* w = work.getData();
-    std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * n);
-
     // Output frame k is the window of numTaps input frames ending at input
-    // frame firstKept + k * f, which starts at that index in the work buffer.
+    // frame firstKept + k * f. Windows that reach back into the history
+    // read the work buffer (the history, then the block's first frames);
+    // the others lie within the block and read it where it is, so only
+    // about twice the history is copied per block, not the whole block.
+    const auto history = numTaps - 1;
+    const auto copied = std::min (n, history);
+    work.setSize (history + copied);
+    auto* w = work.getData();
+    std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * copied);
+
+    // Output k's window starts at firstKept + k * f in the work buffer's
+    // frames, at that minus the history in the block's.
+    const auto fromWork = std::min (count, history > firstKept ? (history - firstKept + f - 1) / f : 0u);
+    const auto firstInBlock = count > fromWork ? firstKept + fromWork * f - history : 0u;
+
     if (const auto* kernels = VectorKernels::active())
-        kernels->decimate (duplicatedTaps.data(), numTaps, reinterpret_cast<const double*> (w), firstKept, f, count,
+    {
+        kernels->decimate (duplicatedTaps.data(), numTaps, reinterpret_cast<const double*> (w), firstKept, f, fromWork,
                            reinterpret_cast<double*> (out));
+
+        if (count > fromWork)
+            kernels->decimate (duplicatedTaps.data(), numTaps, reinterpret_cast<const double*> (in), firstInBlock, f,
+                               count - fromWork, reinterpret_cast<double*> (out + fromWork));
+    }
     else
-        for (uint32_t k = 0; k < count; ++k)
+    {
+        for (uint32_t k = 0; k < fromWork; ++k)
             out[k] = Pairs::dot (reversedTaps.data(), w + firstKept + k * f, numTaps);
 
-    std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
+        for (uint32_t k = fromWork; k < count; ++k)
+            out[k] = Pairs::dot (reversedTaps.data(), in + firstInBlock + (k - fromWork) * f, numTaps);
+    }
+
+    // The history for the next block: the last numTaps - 1 frames so far.
+    if (n >= history)
+        std::memcpy (static_cast<void*> (w), in + (n - history), sizeof (StereoPair) * history);
+    else
+        std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
+
     return count;
 }

@@ -43,7 +43,8 @@ private:
     std::vector<double> reversedTaps;
     std::vector<double> duplicatedTaps; // each reversed tap twice, for VectorKernels::decimate
 
-    // The last (taps - 1) input frames, followed by the current block.
+    // The last (taps - 1) input frames, followed by the current block's
+    // first frames (as many again at most).
     PairBuffer work;
     uint32_t reservedFrames = 0; // the longest block reserve() was told of
 };

@@ -57,27 +57,45 @@ void FirUpsampler::process (const StereoPair* in, uint32_t n, StereoPair* out)
         return;
     }
 
+    // Output frames i come from the window of input frames i - history to
+    // i. Windows that reach back into the history read the work buffer (the
+    // history, then the block's first frames); the others read the block
+    // where it is, so only about twice the history is copied per block.
     const auto history = tapsPerPhase - 1;
-    work.setSize (history + n);
+    const auto fromWork = std::min (n, history);
+    work.setSize (history + fromWork);
     auto* w = work.getData();
-    std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * n);
+    std::memcpy (static_cast<void*> (w + history), in, sizeof (StereoPair) * fromWork);
+    auto* block = out + (size_t) fromWork * (uint32_t) factor;
 
     if (const auto* kernels = VectorKernels::activeFitting ((uint32_t) factor))
     {
         kernels->interpolate (interleaved.data(), tapsPerPhase, (uint32_t) factor, reinterpret_cast<const double*> (w),
-                              n, reinterpret_cast<double*> (out));
-        std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
-        return;
-    }
+                              fromWork, reinterpret_cast<double*> (out));
 
-    for (uint32_t i = 0; i < n; ++i)
+        if (n > fromWork)
+            kernels->interpolate (interleaved.data(), tapsPerPhase, (uint32_t) factor,
+                                  reinterpret_cast<const double*> (in), n - fromWork,
+                                  reinterpret_cast<double*> (block));
+    }
+    else
     {
-        const auto* window = w + i;
-        auto* o = out + (size_t) i * (uint32_t) factor;
+        auto run = [this] (const StereoPair* windows, uint32_t frames, StereoPair* o)
+        {
+            for (uint32_t i = 0; i < frames; ++i, o += factor)
+                for (int r = 0; r < factor; ++r)
+                    o[r] = Pairs::dot (phases.data() + (size_t) r * tapsPerPhase, windows + i, tapsPerPhase);
+        };
 
-        for (int r = 0; r < factor; ++r)
-            o[r] = Pairs::dot (phases.data() + (size_t) r * tapsPerPhase, window, tapsPerPhase);
+        run (w, fromWork, out);
+
+        if (n > fromWork)
+            run (in, n - fromWork, block);
     }
 
-    std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
+    // The history for the next block: the last tapsPerPhase - 1 frames so far.
+    if (n >= history)
+        std::memcpy (static_cast<void*> (w), in + (n - history), sizeof (StereoPair) * history);
+    else
+        std::memmove (static_cast<void*> (w), w + n, sizeof (StereoPair) * history);
 }

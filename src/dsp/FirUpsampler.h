@@ -49,7 +49,8 @@ private:
     // [(j * factor + r) * 2] and [+ 1], once per channel.
     std::vector<double> interleaved;
 
-    // The last tapsPerPhase - 1 input frames, followed by the current block.
+    // The last tapsPerPhase - 1 input frames, followed by the current block's
+    // first frames (as many again at most).
     PairBuffer work;
     uint32_t reservedFrames = 0; // the longest block reserve() was told of
 };

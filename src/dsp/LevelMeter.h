@@ -5,6 +5,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /** What a level meter needs of a signal, handed from the audio thread to a
     view without locks, allocation or messages.
@@ -51,13 +56,7 @@ public:
 
             float peak = 0.0f;
             double squares = 0.0;
-
-            for (int n = 0; n < numFrames; ++n)
-            {
-                const auto v = x[n];
-                peak = std::max (peak, std::abs (v));
-                squares += (double) v * (double) v;
-            }
+            measure (x, numFrames, peak, squares);
 
             // Non-finite blocks are silenced on the way out; a meter showing
             // them would stick at the top.
@@ -90,6 +89,57 @@ public:
     }
 
 private:
+    /** The largest magnitude and the sum of squares of n samples. The sum
+        runs in eight lanes, each its own chain of additions, so that they
+        proceed side by side in vectors rather than each addition waiting on
+        the one before; the meter shows a level, so the order of the
+        additions does not matter. A NaN never raises the peak but makes the
+        sum NaN. */
+    static void measure (const float* x, int n, float& peak, double& squares) noexcept
+    {
+        typedef float Floats __attribute__ ((vector_size (16)));
+        typedef double Doubles __attribute__ ((vector_size (16)));
+        typedef int Bits __attribute__ ((vector_size (16)));
+
+        Floats peaks[2] = {};
+        Doubles sums[4] = {};
+        int i = 0;
+
+        for (; i + 8 <= n; i += 8)
+            for (int h = 0; h < 2; ++h)
+            {
+                Floats v;
+                std::memcpy (&v, x + i + 4 * h, sizeof (v));
+                const Floats magnitude = (Floats) ((Bits) v & 0x7FFFFFFF);
+                peaks[h] = peaks[h] < magnitude ? magnitude : peaks[h];
+#if defined(__SSE2__)
+                const auto low = (Doubles) _mm_cvtps_pd ((__m128) v);
+                const auto high = (Doubles) _mm_cvtps_pd (_mm_movehl_ps ((__m128) v, (__m128) v));
+#else
+                const Doubles low = { v[0], v[1] }, high = { v[2], v[3] };
+#endif
+                sums[2 * h] += low * low;
+                sums[2 * h + 1] += high * high;
+            }
+
+        double sum = 0.0;
+
+        for (int h = 0; h < 2; ++h)
+            for (int l = 0; l < 4; ++l)
+                peak = std::max (peak, peaks[h][l]);
+
+        for (const auto& pair : sums)
+            sum += pair[0] + pair[1];
+
+        for (; i < n; ++i)
+        {
+            peak = std::max (peak, std::abs (x[i]));
+            sum += (double) x[i] * (double) x[i];
+        }
+
+        squares = sum;
+    }
+
     static void raiseTo (std::atomic<float>& target, float value) noexcept
     {
         auto seen = target.load (std::memory_order_relaxed);

@@ -64,9 +64,10 @@ struct VectorKernels
         times `gain`, then through `count` biquads in turn (direct form I,
         both channels alike). `coefficients` holds b0 b1 b2 a1 a2 for each
         band, `states[b]` band b's x1 x2 y1 y2 pairs (8 doubles). Where the
-        processor has fused multiply-add each output is summed with it, the
-        feedback term last, so one band's recursion waits only on one fused
-        operation per frame. A band whose coefficients make it the identity
+        processor has fused multiply-add each output is summed with it: the
+        terms of the earlier frames first, then the input, the last output's
+        feedback last, so a band's recursion waits on one fused operation
+        per frame and its input on two. A band whose coefficients make it the identity
         (a bell or shelf at 0 dB) is not evaluated: it only keeps its input
         as its memory. */
     void (*biquadCascade) (double* frames, uint32_t numFrames, double gain, const double* coefficients,

@@ -101,6 +101,22 @@ namespace
 #endif
     }
 
+    /** The first n doubles at p (n even, at most W) and zeros after them,
+        reading nothing past p + n: the same vector as copying them into a
+        zeroed array and loading that, without the round trip through
+        memory (a vector load of scalars just stored waits for them). */
+    VK_ALWAYS VD loadFirst (const double* p, uint32_t n) noexcept
+    {
+#if VK_BYTES == 64
+        return (VD) _mm512_maskz_loadu_pd ((__mmask8) ((1u << n) - 1u), p);
+#elif VK_BYTES == 32
+        const __m256i lanes = _mm256_set_epi64x (3, 2, 1, 0);
+        return (VD) _mm256_maskload_pd (p, _mm256_cmpgt_epi64 (_mm256_set1_epi64x ((long long) n), lanes));
+#else
+        return n >= 2 ? load (p) : VD {};
+#endif
+    }
+
     /** Adds the vector's frames (pairs of lanes) into one frame, written to out. */
     VK_ALWAYS void sumFrames (VD v, double* out) noexcept
     {
@@ -444,8 +460,12 @@ namespace
     //==============================================================================
     typedef double Pair __attribute__ ((vector_size (16)));
 
-    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return b < a ? b : a; }
-    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return a < b ? b : a; }
+    // b < a ? b : a and a < b ? b : a, as the minimum and maximum
+    // instructions with b first, which return their second operand for NaN
+    // and equal operands: the same results in one instruction, where the
+    // compiler makes a comparison and a blend of the plain expressions.
+    VK_ALWAYS Pair pairMin (Pair a, Pair b) noexcept { return (Pair) _mm_min_pd ((__m128d) b, (__m128d) a); }
+    VK_ALWAYS Pair pairMax (Pair a, Pair b) noexcept { return (Pair) _mm_max_pd ((__m128d) b, (__m128d) a); }
 
     VK_ALWAYS Pair pairAbs (Pair x) noexcept
     {
@@ -496,45 +516,43 @@ namespace
     }
 
     // The generator's step is the longest chain of the colouring: nothing
-    // else the frame loop does waits on it. Once the state lies in 0..1
-    // (from the first step on) s = u + (u + 19)^2 lies in 361..401, in the
-    // binade 256..512, so 2 trunc (s / 2) is s with the bits below 2
-    // cleared, and frac (s / 2) = (s - that) / 2, both exact: the same bits
-    // as the truncation, a shorter chain.
-    constexpr long long bitsFromTwoUp = ~((1LL << 45) - 1); // 256..512: bit 45 is worth 2
+    // else the frame loop does waits on it. Once the state u lies in 0..1
+    // (from the first step on) it is a whole multiple of 2^-45, so a = u + 19
+    // is exact, and s = u + a^2 lies in 361..401, in the binade 256..512
+    // where the bits below bit 45 hold s mod 2 = 2u' in units of 2^-44. In
+    // the binade 16..32 of a' = u' + 19 a unit of 2^-45 is bit 3: those bits
+    // shifted up by 3 into the mantissa of 19 are a' to the bit. The loop
+    // carries a: a product, a sum, a shift and one logic operation per step,
+    // where the truncation took a subtraction and a halving more; u = a - 19
+    // (exact) stays off that chain. The same bits as the plain step.
+    constexpr long long stateBits = ((1LL << 45) - 1) << 3; // s mod 2, moved to a's units
+    constexpr long long bitsOf19 = 0x4033000000000000LL;
 
-#if VK_FMA
-    /** The step on h = 2u: u + 19 and u + (u + 19)^2 as fused operations
-        with h * 0.5, exactly u, so each rounds as in the plain step; the
-        halving of the result is left to the next step and to the output. */
-    VK_ALWAYS Pair noiseStepDoubled (Pair h) noexcept
+    /** Whether both lanes of u are states the steps inside 0..1 produce: in
+        0..1 and whole multiples of 2^-45, so that u + 19 holds them exactly. */
+    VK_ALWAYS bool carriedExactly (Pair u) noexcept
     {
-        const Pair half = Pair {} + 0.5;
-        const Pair a = _mm_fmadd_pd (h, half, Pair {} + 19.0);
-        const Pair s = _mm_fmadd_pd (h, half, a * a);
-        return s - (Pair) ((PairBits) s & bitsFromTwoUp);
-    }
-#else
-    /** The step for a state in 0..1. */
-    VK_ALWAYS Pair noiseStepInUnit (Pair u) noexcept
-    {
-        const Pair s = u + (u + 19.0) * (u + 19.0);
-        return (s - (Pair) ((PairBits) s & bitsFromTwoUp)) * 0.5;
-    }
-#endif
-
-    /** The even carrier of a pair through the vector path (for samples
-        beyond the series' reach): the same bits as evenCarrier gives. */
-    __attribute__ ((noinline, cold)) Pair carrierOfPair (Pair x) noexcept
-    {
-        double lanes[W] = {};
-        lanes[0] = x[0];
-        lanes[1] = x[1];
-        const VD k = carrierOf (load (lanes));
-        return Pair { k[0], k[1] };
+        return bothLanes ((u >= 0.0) & (u < 1.0) & ((u + 19.0) - 19.0 == u));
     }
 
-    /** The colouring's frame loop; `finish (i, y)` takes frame i's result. */
+    /** The step on a = u + 19 (with u = a - 19), giving the next a. */
+    VK_ALWAYS Pair noiseStepCarried (Pair a, Pair u) noexcept
+    {
+        const Pair s = u + a * a;
+        return (Pair) ((((PairBits) s << 3) & stateBits) | bitsOf19);
+    }
+
+    // Frames per chunk of the colouring's loop.
+    constexpr uint32_t colourChunk = 64;
+
+    /** The colouring's frame loop; `finish (i, y)` takes frame i's result.
+        The terms that depend on a frame's own sample alone (the carrier,
+        its share of the tracker's step, the odd term) run first over a
+        chunk of frames in whole vectors; the frame loop then runs only the
+        recursions (ramp, tracker, generator) and what waits on them, so
+        each frame's work is short and the loop keeps up with the
+        generator's chain. Every value is computed by the same operations
+        as frame by frame: the same bits. */
     template <typename Finish>
     VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
                                double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
@@ -544,56 +562,62 @@ namespace
         Pair b = loadPair (tracker);
         Pair u = loadPair (noise);
         double G = *ramp;
-        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0, seriesLimit = Pair {} + carrierSeriesLimit;
+        const Pair lowest = Pair {} - 1.0, highest = Pair {} + 1.0;
 
-        // The carrier, the ramp, the tracker and the terms of one frame: work
-        // that fits beside the generator's chain.
-        auto colour = [&] (uint32_t i, Pair n)
+        // Per frame of the chunk: the carrier K, trackerStep K and the odd term.
+        alignas (64) double carriers[2 * colourChunk + W], pulls[2 * colourChunk + W], odds[2 * colourChunk + W];
+
+        auto prepare = [&] (const double* x, uint32_t n)
         {
-            const Pair x = loadPair (frames + 2 * i);
-            const Pair scaled = 0.001 * x;
-            Pair K = carrierSeries (scaled);
+            const VD pull = splat (trackerStep), odd = splat (D);
 
-            if (! bothLanes (pairAbs (scaled) <= seriesLimit))
-                K = carrierOfPair (x);
-
-            G = (1.0 - rampStep) * G + rampStep;
-            b = trackerStep * K + (1.0 - trackerStep) * b;
-
-            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
-            const Pair odd = scaled * scaled * scaled * 100000.0 * D;
-            finish (i, x + even + odd + n);
+            for (uint32_t j = 0; j < 2 * n; j += W)
+            {
+                const uint32_t lanes = 2 * n - j < W ? 2 * n - j : W;
+                const VD v = lanes == W ? load (x + j) : loadFirst (x + j, lanes);
+                const VD K = carrierOf (v);
+                const VD scaled = 0.001 * v;
+                store (carriers + j, K);
+                store (pulls + j, pull * K);
+                store (odds + j, scaled * scaled * scaled * 100000.0 * odd);
+            }
         };
 
-        uint32_t i = 0;
-
-        // The seeds lie above 1: their first step takes the general way.
-        if (numFrames > 0 && ! bothLanes ((u >= 0.0) & (u < 1.0)))
+        // The ramp, the tracker and the sum of one frame (j within the chunk).
+        auto colour = [&] (uint32_t i, uint32_t j, Pair n)
         {
-            u = noiseStep (u);
-            colour (0, u * N);
-            i = 1;
-        }
+            const Pair x = loadPair (frames + 2 * i);
+            const Pair K = loadPair (carriers + 2 * j);
+            G = (1.0 - rampStep) * G + rampStep;
+            b = loadPair (pulls + 2 * j) + (1.0 - trackerStep) * b;
 
-#if VK_FMA
-        // n = u N = h (N / 2), the same product.
-        Pair h = u * 2.0;
-        const Pair halfN = Pair {} + 0.5 * N;
+            const Pair even = G * pairMin (pairMax ((K - b) * 5000.0 * E, lowest), highest);
+            finish (i, x + even + loadPair (odds + 2 * j) + n);
+        };
 
-        for (; i < numFrames; ++i)
+        for (uint32_t start = 0; start < numFrames; start += colourChunk)
         {
-            h = noiseStepDoubled (h);
-            colour (i, h * halfN);
-        }
+            const uint32_t n = numFrames - start < colourChunk ? numFrames - start : colourChunk;
+            prepare (frames + 2 * start, n);
+            uint32_t j = 0;
 
-        u = h * 0.5;
-#else
-        for (; i < numFrames; ++i)
-        {
-            u = noiseStepInUnit (u);
-            colour (i, u * N);
+            // The seeds lie above 1: their first step takes the general way
+            // (as would any state that the steps in 0..1 cannot produce).
+            for (; j < n && ! carriedExactly (u); ++j)
+            {
+                u = noiseStep (u);
+                colour (start + j, j, u * N);
+            }
+
+            Pair a = u + 19.0;
+
+            for (; j < n; ++j)
+            {
+                a = noiseStepCarried (a, u);
+                u = a - 19.0;
+                colour (start + j, j, u * N);
+            }
         }
-#endif
 
         storePair (tracker, b);
         storePair (noise, u);
@@ -606,6 +630,33 @@ namespace
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
                     [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
     }
+
+#if VK_FMA
+    /** A biquad's output (direct form I) with fused operations: the terms
+        of the earlier frames first (x2, x1, then the feedback y2), then the
+        new input, then the feedback y1. The recursion through y1 waits on
+        one fused operation per frame, the one through y2 on three every two
+        frames, and the input on two (a cascade whose bands wait on each
+        other's outputs needs that short). */
+    VK_ALWAYS Pair fusedBiquad (Pair b0, Pair b1, Pair b2, Pair a1, Pair a2, Pair x, Pair x1, Pair x2, Pair y1,
+                                Pair y2) noexcept
+    {
+        const Pair earlier = _mm_fnmadd_pd (a2, y2, _mm_fmadd_pd (b1, x1, b2 * x2));
+        return _mm_fnmadd_pd (a1, y1, _mm_fmadd_pd (b0, x, earlier));
+    }
+
+#if VK_BYTES >= 32
+    /** fusedBiquad on two pairs at once: the same operations, lane by lane. */
+    VK_ALWAYS Quad fusedBiquad (Quad b0, Quad b1, Quad b2, Quad a1, Quad a2, Quad x, Quad x1, Quad x2, Quad y1,
+                                Quad y2) noexcept
+    {
+        const __m256d earlier = _mm256_fnmadd_pd ((__m256d) a2, (__m256d) y2,
+                                                  _mm256_fmadd_pd ((__m256d) b1, (__m256d) x1, (__m256d) (b2 * x2)));
+        return (Quad) _mm256_fnmadd_pd ((__m256d) a1, (__m256d) y1,
+                                        _mm256_fmadd_pd ((__m256d) b0, (__m256d) x, earlier));
+    }
+#endif
+#endif
 
     /** N biquads in turn over the block, with coefficients and memories
         in registers (N is known when compiling, so the band loop unrolls). */
@@ -639,9 +690,7 @@ namespace
             for (uint32_t b = 0; b < N; ++b)
             {
 #if VK_FMA
-                const Pair partial =
-                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
-                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+                const Pair y = fusedBiquad (b0[b], b1[b], b2[b], a1[b], a2[b], x, x1[b], x2[b], y1[b], y2[b]);
 #else
                 // processBiquad's own order of operations: the same bits.
                 const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
@@ -668,20 +717,22 @@ namespace
 
 #if VK_BYTES >= 32
     /** The cascade with two bands side by side in each vector of four
-        doubles, the second a frame behind the first: band b works on frame
-        t - b at step t, so its input is the output the band before it made
-        at the step before, and every band's recursion still waits only on
-        itself. Each band runs cascade()'s operations, so the output is the
-        same to the bit, with half the vector operations. An odd count gets
-        an identity band (b0 = 1, the rest 0) as the last one's partner.
-        Steps where some bands have no frame (the first and last B - 1 of a
-        block) keep those bands' memories as they were. */
+        doubles, each band two frames behind the one before: band b works on
+        frame t - 2b at step t, so its input is the output the band before
+        it made two steps before. The two bands of a vector then wait on
+        each other's outputs only across two steps, and every band's
+        recursion waits on itself. Each band runs cascade()'s operations, so
+        the output is the same to the bit, with half the vector operations.
+        An odd count gets an identity band (b0 = 1, the rest 0) as the last
+        one's partner. Steps where some bands have no frame (the first and
+        last 2 (B - 1) of a block) keep those bands' memories as they were. */
     template <uint32_t Q>
     void cascadeSkewed (double* frames, uint32_t numFrames, double gain, const double* coefficients,
                         double* const* states, uint32_t count) noexcept
     {
-        constexpr uint32_t B = 2 * Q;
-        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q], y[Q];
+        constexpr uint32_t B = 2 * Q, skew = 2;
+        Quad b0[Q], b1[Q], b2[Q], a1[Q], a2[Q], x1[Q], x2[Q], y1[Q], y2[Q];
+        Quad newer[Q], older[Q]; // the outputs of the last two steps
 
         auto band = [&] (uint32_t b, int k)
         { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
@@ -700,7 +751,7 @@ namespace
             x2[p] = memoryOf (1);
             y1[p] = memoryOf (2);
             y2[p] = memoryOf (3);
-            y[p] = Quad {};
+            newer[p] = older[p] = Quad {};
         }
 
         // One step t; `partial` steps keep the memories of bands without a frame.
@@ -708,24 +759,21 @@ namespace
         {
             Quad x[Q];
             const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
-            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) y[0], 0x20);
+            x[0] = (Quad) _mm256_permute2f128_pd (_mm256_castpd128_pd256 ((__m128d) in), (__m256d) older[0], 0x20);
 
 #pragma GCC unroll 4
             for (uint32_t p = 1; p < Q; ++p)
-                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) y[p - 1], (__m256d) y[p], 0x21);
+                x[p] = (Quad) _mm256_permute2f128_pd ((__m256d) older[p - 1], (__m256d) older[p], 0x21);
 
 #pragma GCC unroll 4
             for (uint32_t p = 0; p < Q; ++p)
             {
-                const Quad sum = (Quad) _mm256_fmadd_pd (
-                    (__m256d) b0[p], (__m256d) x[p],
-                    _mm256_fmadd_pd ((__m256d) b1[p], (__m256d) x1[p],
-                                     _mm256_fmsub_pd ((__m256d) b2[p], (__m256d) x2[p], (__m256d) (a2[p] * y2[p]))));
-                const Quad out = (Quad) _mm256_fnmadd_pd ((__m256d) a1[p], (__m256d) y1[p], (__m256d) sum);
+                const Quad out = fusedBiquad (b0[p], b1[p], b2[p], a1[p], a2[p], x[p], x1[p], x2[p], y1[p], y2[p]);
 
                 if constexpr (decltype (partial)::value)
                 {
-                    auto has = [t, numFrames] (uint32_t b) { return t >= b && t - b < numFrames ? -1LL : 0LL; };
+                    auto has = [t, numFrames] (uint32_t b)
+                    { return t >= skew * b && t - skew * b < numFrames ? -1LL : 0LL; };
                     const QuadBits on = { has (2 * p), has (2 * p), has (2 * p + 1), has (2 * p + 1) };
                     x2[p] = on ? x1[p] : x2[p];
                     x1[p] = on ? x[p] : x1[p];
@@ -740,15 +788,16 @@ namespace
                     y1[p] = out;
                 }
 
-                y[p] = out;
+                older[p] = newer[p];
+                newer[p] = out;
             }
 
-            if (t >= B - 1)
-                storePair (frames + 2 * (t - (B - 1)), high (y[Q - 1]));
+            if (t >= skew * (B - 1))
+                storePair (frames + 2 * (t - skew * (B - 1)), high (newer[Q - 1]));
         };
 
-        const uint32_t steps = numFrames + B - 1;
-        const uint32_t steadyStart = B - 1, steadyEnd = numFrames;
+        const uint32_t steps = numFrames + skew * (B - 1);
+        const uint32_t steadyStart = skew * (B - 1), steadyEnd = numFrames;
         uint32_t t = 0;
 
         for (; t < steps && t < steadyStart; ++t)
@@ -888,9 +937,7 @@ namespace
             for (uint32_t b = 0; b < N; ++b)
             {
 #if VK_FMA
-                const Pair partial =
-                    _mm_fmadd_pd (b0[b], x, _mm_fmadd_pd (b1[b], x1[b], _mm_fmsub_pd (b2[b], x2[b], a2[b] * y2[b])));
-                const Pair y = _mm_fnmadd_pd (a1[b], y1[b], partial);
+                const Pair y = fusedBiquad (b0[b], b1[b], b2[b], a1[b], a2[b], x, x1[b], x2[b], y1[b], y2[b]);
 #else
                 // processBiquad's own order of operations: the same bits.
                 const Pair y = b0[b] * x + b1[b] * x1[b] + b2[b] * x2[b] - a1[b] * y1[b] - a2[b] * y2[b];
@@ -1023,8 +1070,7 @@ namespace
         VK_ALWAYS Pair operator() (Pair x) noexcept
         {
 #if VK_FMA
-            const Pair partial = _mm_fmadd_pd (b0, x, _mm_fmadd_pd (b1, x1, _mm_fmsub_pd (b2, x2, a2 * y2)));
-            const Pair y = _mm_fnmadd_pd (a1, y1, partial);
+            const Pair y = fusedBiquad (b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
 #else
             const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
 #endif
@@ -1168,8 +1214,8 @@ namespace
         doubles per frame the detector leaves (2, or 1 when both channels
         share one level). */
     template <uint32_t values, typename Detect, typename Follow, typename Mix>
-    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
-                                     Follow&& follow, Mix&& mixChunk) noexcept
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels,
+                                     const double* detected, Detect&& detect, Follow&& follow, Mix&& mixChunk) noexcept
     {
         constexpr uint32_t chunk = compressorChunk;
         // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
@@ -1181,26 +1227,47 @@ namespace
         double* current = buffers[0];
         double* next = buffers[1];
 
-        for (uint32_t i = 0; i < n; ++i)
-            detect (i, current + values * i);
+        // With the block's mean squares detected already, each chunk's
+        // levels come straight from them.
+        if (detected != nullptr)
+        {
+            compressorLevels (detected, current, values * n, levels);
+        }
+        else
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                detect (i, current + values * i);
 
-        compressorLevels (current, current, values * n, levels);
+            compressorLevels (current, current, values * n, levels);
+        }
 
         for (uint32_t start = 0; start < numFrames; start += chunk)
         {
             const uint32_t nextLength = lengthAt (start + chunk);
             uint32_t i = 0;
 
-            for (; i < nextLength; ++i)
+            if (detected != nullptr)
             {
-                detect (start + chunk + i, next + values * i);
-                follow (current + values * i);
+                for (; i < n; ++i)
+                    follow (current + values * i);
+
+                if (nextLength > 0)
+                    compressorLevels (detected + values * (start + chunk), next, values * nextLength, levels);
+            }
+            else
+            {
+                for (; i < nextLength; ++i)
+                {
+                    detect (start + chunk + i, next + values * i);
+                    follow (current + values * i);
+                }
+
+                for (; i < n; ++i)
+                    follow (current + values * i);
+
+                compressorLevels (next, next, values * nextLength, levels);
             }
 
-            for (; i < n; ++i)
-                follow (current + values * i);
-
-            compressorLevels (next, next, values * nextLength, levels);
             decibelsToGain (current, current, values * n);
 
             for (uint32_t l = values * n; l < values * n + W; ++l)
@@ -1310,9 +1377,7 @@ namespace
             if (shared)
             {
                 compressorChunks<1> (
-                    numFrames, k.levels,
-                    [&] (uint32_t frame, double* out)
-                    { *out = detected != nullptr ? detected[frame] : detect (frame)[0]; },
+                    numFrames, k.levels, detected, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
                     [&] (double* value)
                     {
                         c = envelope.step (c, Pair {} + *value);
@@ -1328,9 +1393,8 @@ namespace
             else
             {
                 compressorChunks<2> (
-                    numFrames, k.levels,
-                    [&] (uint32_t frame, double* out)
-                    { storePair (out, detected != nullptr ? loadPair (detected + 2 * frame) : detect (frame)); },
+                    numFrames, k.levels, detected,
+                    [&] (uint32_t frame, double* out) { storePair (out, detect (frame)); },
                     [&] (double* values)
                     {
                         c = envelope.step (c, loadPair (values));
@@ -1542,21 +1606,11 @@ namespace
 
         for (uint32_t column = 0; column < rest; column += W)
         {
-            double c[W] = {};
-
-            for (uint32_t l = 0; l < W && column + l < rest; ++l)
-                c[l] = taps[(size_t) groups * doubles + column + l];
+            const uint32_t lanes = rest - column < W ? rest - column : W;
+            const VD c = loadFirst (taps + (size_t) groups * doubles + column, lanes);
 
             for (uint32_t q = 0; q < G; ++q)
-            {
-                double x[W] = {};
-                const double* group = window + (size_t) (q + groups) * doubles + column;
-
-                for (uint32_t l = 0; l < W && column + l < rest; ++l)
-                    x[l] = group[l];
-
-                total[q] = total[q] + load (c) * load (x);
-            }
+                total[q] = total[q] + c * loadFirst (window + (size_t) (q + groups) * doubles + column, lanes);
         }
 
         for (uint32_t q = 0; q < G; ++q)
@@ -1603,17 +1657,7 @@ namespace
                 even[k] = fma (load (taps + (size_t) v * W), load (x + (size_t) v * W), even[k]);
 
             if (rest != 0)
-            {
-                double c[W] = {}, y[W] = {};
-
-                for (uint32_t l = 0; l < rest * 2; ++l)
-                {
-                    c[l] = taps[(size_t) whole * W + l];
-                    y[l] = x[(size_t) whole * W + l];
-                }
-
-                last = load (c) * load (y);
-            }
+                last = loadFirst (taps + (size_t) whole * W, rest * 2) * loadFirst (x + (size_t) whole * W, rest * 2);
 
             sumFrames ((even[k] + odd[k]) + last, out + (size_t) k * 2);
         }

@@ -3,6 +3,8 @@
 // over the ranges the kernels meet (including the knee's underflow below
 // the smallest normal double).
 #include "dsp/VectorKernels.h"
+#include "dsp/BiquadCoefficients.h"
+#include "dsp/NoiseGenerator.h"
 #include "dsp/SimdLevel.h"
 #include "support/KernelLevels.h"
 
@@ -190,6 +192,98 @@ TEST_P (VectorKernelsAtLevel, FirSumsMatchTheScalarSums)
                     sum += taps[i * 2] * wide[(1 + k * factor + i) * 2 + lane];
                 ASSERT_NEAR (out[k * 2 + lane], sum, 1.0e-13);
             }
+    }
+}
+
+TEST_P (VectorKernelsAtLevel, NoiseGeneratorKeepsItsSequenceToTheBitFromAnyState)
+{
+    // With the even and odd terms at 0 and the noise at 1, silence comes out
+    // as the generator's states. The frame loop takes a faster step once a
+    // state is one the steps inside 0..1 produce; every other state (the
+    // seeds, states inside 0..1 with finer bits, negative ones whose next
+    // sum lies below 256) must first go the general way, in any block.
+    const double states[][2] = {
+        { NoiseGenerator::firstChannelSeed, NoiseGenerator::secondChannelSeed },
+        { 0.1, 0.7 },
+        { 0.0, 0.9999999999999999 },
+        { -20.0, -16.0 },
+        { 4.9e-324, 0.5 },
+        { 0.60405637511181, 0.1 },
+    };
+    const VectorKernels::ColourConstants constants { 1.0 / 48000.0, 441.0 / 48000.0, 0.0, 0.0, 1.0 };
+
+    for (const auto& start : states)
+        for (uint32_t split : { 0u, 1u, 5u })
+        {
+            std::vector<double> frames (2 * 40, 0.0);
+            double tracker[2] = {}, noise[2] = { start[0], start[1] }, ramp = 0.0;
+            kernels->colourFrames (frames.data(), split, constants, tracker, noise, &ramp);
+            kernels->colourFrames (frames.data() + 2 * split, 40 - split, constants, tracker, noise, &ramp);
+
+            double u[2] = { start[0], start[1] };
+            for (size_t i = 0; i < 40; ++i)
+                for (size_t lane = 0; lane < 2; ++lane)
+                {
+                    u[lane] = NoiseGenerator::step (u[lane]);
+                    ASSERT_EQ (frames[2 * i + lane], u[lane]) << start[lane] << " frame " << i << " split " << split;
+                }
+
+            EXPECT_EQ (noise[0], u[0]);
+            EXPECT_EQ (noise[1], u[1]);
+        }
+}
+
+TEST_P (VectorKernelsAtLevel, BiquadCascadeOfAnyLengthFollowsTheScalarBandsInAnyBlocks)
+{
+    // One to eight bands that all filter (bells at distinct frequencies):
+    // the vector cascade interleaves bands and frames, and a block shorter
+    // than its pipeline must still come out the same to the bit as one long
+    // run, and within rounding of the bands applied one after the other.
+    constexpr double fs = 48000.0;
+    std::vector<double> input (2 * 300);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.5 * std::sin ((double) i * 0.037) + (i % 7 == 0 ? 0.25 : 0.0);
+
+    for (uint32_t count = 1; count <= 8; ++count)
+    {
+        std::vector<BiquadCoefficients> bands (count);
+        std::vector<double> coefficients;
+        for (uint32_t b = 0; b < count; ++b)
+        {
+            BiquadCoefficients::compute (BiquadCoefficients::peak, 2.0 * M_PI * (300.0 + 1700.0 * b) / fs, 0.7,
+                                         std::pow (10.0, (b % 2 == 0 ? 6.0 : -4.0) / 40.0), bands[b]);
+            const auto& c = bands[b];
+            coefficients.insert (coefficients.end(), { c.b0, c.b1, c.b2, c.a1, c.a2 });
+        }
+
+        auto run = [&] (const std::vector<uint32_t>& sizes)
+        {
+            std::vector<double> memories (8 * count, 0.0), frames = input;
+            std::vector<double*> states;
+            for (uint32_t b = 0; b < count; ++b)
+                states.push_back (memories.data() + 8 * b);
+            const uint32_t total = (uint32_t) frames.size() / 2;
+            for (uint32_t start = 0, k = 0; start < total; ++k)
+            {
+                const uint32_t n = std::min (sizes[k % sizes.size()], total - start);
+                kernels->biquadCascade (frames.data() + 2 * start, n, 0.8, coefficients.data(), states.data(), count);
+                start += n;
+            }
+            frames.insert (frames.end(), memories.begin(), memories.end());
+            return frames;
+        };
+
+        const auto whole = run ({ 300 });
+        EXPECT_EQ (run ({ 1, 2, 3, 17, 5, 64 }), whole) << count << " bands";
+
+        std::vector<StereoPair> scalar (300), memories (4 * count, Pairs::zero());
+        for (size_t i = 0; i < scalar.size(); ++i)
+            scalar[i] = Pairs::fromLanes (0.8 * input[2 * i], 0.8 * input[2 * i + 1]);
+        for (uint32_t b = 0; b < count; ++b)
+            processBiquad (scalar.data(), 300, bands[b], memories.data() + 4 * b);
+        for (size_t i = 0; i < scalar.size(); ++i)
+            for (int lane = 0; lane < 2; ++lane)
+                ASSERT_NEAR (whole[2 * i + (size_t) lane], scalar[i][lane], 1.0e-12) << count << " bands, frame " << i;
     }
 }
 

@@ -9,9 +9,16 @@
 // runs the exact scalar path in the same rounds: the speed-up measured side
 // by side. Oversampled rows select their oversampling through the saved
 // state, as a host restores a project; one row times the linear-phase up-
-// and downsampling kernels alone at x16, in the same rounds.
+// and downsampling kernels alone at x16, in the same rounds. With
+// TORVIK_PEER_BENCH_BASELINE set to another build's bundle, TORVIK's rows run
+// once more for that build, in the same rounds.
 //
-//     torvik_peer_bench [rounds] [seconds per round]
+//     torvik_peer_bench [rounds] [seconds per round] [row]
+//
+// With a row text, only the rows whose label contains it (or, for a text
+// starting with '=', the row whose label is the rest) are loaded and timed,
+// for a profiler run on one configuration; the ratios then print only where
+// both of their rows ran.
 #include "dsp/FirDownsampler.h"
 #include "dsp/FirUpsampler.h"
 #include "dsp/KaiserSinc.h"
@@ -238,6 +245,12 @@ int main (int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi (argv[1]) : 15;
     const double seconds = argc > 2 ? std::atof (argv[2]) : 1.0;
+    const juce::String onlyRows = argc > 3 ? juce::String (argv[3]) : juce::String();
+    auto wanted = [&onlyRows] (const juce::String& label)
+    {
+        return onlyRows.isEmpty() ||
+               (onlyRows.startsWith ("=") ? label == onlyRows.substring (1) : label.contains (onlyRows));
+    };
 
     XInitThreads();
     XSetErrorHandler (ignoreXError);
@@ -268,6 +281,9 @@ int main (int argc, char** argv)
         auto add = [&] (const juce::String& label, const juce::String& format, const juce::String& id,
                         std::initializer_list<Setting> settings, Oversampling oversampling = {})
         {
+            if (! wanted (label))
+                return true;
+
             std::printf ("%s\n", label.toRawUTF8());
             auto instance = load (formats, format, id);
 
@@ -297,15 +313,25 @@ int main (int argc, char** argv)
                        torvikCompressorAndBands);
         ok = ok && add ("TORVIK default strip (reference path)", "VST3", referenceCopy.getFullPathName(), {});
         unsetenv ("TORVIK_SIMD");
-        ok = ok && add ("TORVIK comp+5 bands", "VST3", bundle.getFullPathName(), torvikCompressorAndBands);
-        ok = ok && add ("TORVIK default strip", "VST3", bundle.getFullPathName(), {});
-        ok = ok && add ("TORVIK compressor, EQ off", "VST3", bundle.getFullPathName(), torvikCompressorOnly);
-        ok = ok && add ("TORVIK comp+5 bands x4 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 2, 1 });
-        ok = ok && add ("TORVIK comp+5 bands x4 polyphase", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 2, 0 });
-        ok = ok && add ("TORVIK comp+5 bands x16 linear", "VST3", bundle.getFullPathName(), torvikCompressorAndBands,
-                        { 4, 1 });
+        // TORVIK's own rows; with TORVIK_PEER_BENCH_BASELINE naming another
+        // build's bundle (a copy outside the build folder), each row once
+        // more for that build, in the same rounds: a change measured side
+        // by side.
+        auto addTorvik = [&] (const juce::String& prefix, const juce::String& path)
+        {
+            bool added = add (prefix + "comp+5 bands", "VST3", path, torvikCompressorAndBands);
+            added = added && add (prefix + "default strip", "VST3", path, {});
+            added = added && add (prefix + "compressor, EQ off", "VST3", path, torvikCompressorOnly);
+            added = added && add (prefix + "comp+5 bands x4 linear", "VST3", path, torvikCompressorAndBands, { 2, 1 });
+            added =
+                added && add (prefix + "comp+5 bands x4 polyphase", "VST3", path, torvikCompressorAndBands, { 2, 0 });
+            return added && add (prefix + "comp+5 bands x16 linear", "VST3", path, torvikCompressorAndBands, { 4, 1 });
+        };
+
+        ok = ok && addTorvik ("TORVIK ", bundle.getFullPathName());
+
+        if (const char* baseline = std::getenv ("TORVIK_PEER_BENCH_BASELINE"))
+            ok = ok && addTorvik ("baseline ", juce::File (baseline).getFullPathName());
 
         // Peers: the stereo compressor at -20 dB (0.75 of its -50..-10 dB
         // range) with its ratio knob (0 by default, "Lim" at 1) at 0.75, and
@@ -315,7 +341,7 @@ int main (int argc, char** argv)
         ok = ok && add ("lsp para_equalizer_x16_stereo, 5 bands", "LV2",
                         "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo", {});
 
-        if (ok)
+        if (ok && ! contenders.empty() && contenders.back().label.startsWith ("lsp para_equalizer"))
         {
             // The five bands: 40 Hz high pass, low shelf, two bells, high
             // shelf, each set by its own port (filter type, frequency, gain).
@@ -356,7 +382,10 @@ int main (int argc, char** argv)
             const auto input = programme ((int) (seconds * sampleRate));
             juce::AudioBuffer<float> block (2, blockSize);
             const double frames = (double) (input.getNumSamples() / blockSize * blockSize);
-            contenders.push_back ({ "up + down x16 linear (kernels)", nullptr, upAndDown (input, 16) });
+            const juce::String kernelsRow ("up + down x16 linear (kernels)");
+
+            if (wanted (kernelsRow))
+                contenders.push_back ({ kernelsRow, nullptr, upAndDown (input, 16) });
 
             // One warm-up pass each, then the rounds.
             for (auto& c : contenders)
@@ -375,17 +404,27 @@ int main (int argc, char** argv)
                 std::printf ("  %-44s %8.1f\n", c.label.toRawUTF8(), ns[c.label]);
             }
 
+            auto ratio = [&ns] (const char* text, double numerator, double denominator)
+            {
+                if (numerator > 0.0 && denominator > 0.0)
+                    std::printf ("  %-44s %8.2f\n", text, numerator / denominator);
+            };
+
             const double compressor = ns["x42 darc stereo compressor"];
-            const double peers = compressor + ns["lsp para_equalizer_x16_stereo, 5 bands"];
+            const double equaliser = ns["lsp para_equalizer_x16_stereo, 5 bands"];
+            const double peers = compressor > 0.0 && equaliser > 0.0 ? compressor + equaliser : 0.0;
             const double torvik = ns["TORVIK comp+5 bands"];
-            std::printf ("\n  peer compressor + peer equaliser             %8.1f\n", peers);
-            std::printf ("  TORVIK comp+5 bands / peers                  %8.2f\n", torvik / peers);
-            std::printf ("  TORVIK compressor, EQ off / peer compressor  %8.2f\n",
-                         ns["TORVIK compressor, EQ off"] / compressor);
-            std::printf ("  TORVIK comp+5 bands speed-up over reference  %8.2f\n",
-                         ns["TORVIK comp+5 bands (reference path)"] / torvik);
-            std::printf ("  TORVIK default strip speed-up over reference %8.2f\n",
-                         ns["TORVIK default strip (reference path)"] / ns["TORVIK default strip"]);
+
+            std::printf ("\n");
+
+            if (peers > 0.0)
+                std::printf ("  peer compressor + peer equaliser             %8.1f\n", peers);
+
+            ratio ("TORVIK comp+5 bands / peers", torvik, peers);
+            ratio ("TORVIK compressor, EQ off / peer compressor", ns["TORVIK compressor, EQ off"], compressor);
+            ratio ("TORVIK comp+5 bands speed-up over reference", ns["TORVIK comp+5 bands (reference path)"], torvik);
+            ratio ("TORVIK default strip speed-up over reference", ns["TORVIK default strip (reference path)"],
+                   ns["TORVIK default strip"]);
         }
 
         for (auto& c : contenders)
