@@ -129,11 +129,11 @@ bool MultiFxFrame::resizeBypassRings (bool mayWait)
     // the process lock is recursive, so a caller inside it (prepare, undo)
     // always succeeds; when a block is running elsewhere, the rings are
     // swapped by the message thread's next flush instead.
-    auto& lock = getProcessLock();
+    auto& process = getProcessLock();
 
     if (mayWait)
-        lock.enter();
-    else if (! lock.tryEnter())
+        process.enter();
+    else if (! process.tryEnter())
     {
         ringResizePending = true;
         return false;
@@ -146,7 +146,7 @@ bool MultiFxFrame::resizeBypassRings (bool mayWait)
             bypassDelay.swapRings (a, b);
     }
 
-    lock.exit();
+    process.exit();
     // The old rings are freed here, outside the lock.
     return true;
 }

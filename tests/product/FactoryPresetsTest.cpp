@@ -37,9 +37,13 @@ TEST (FactoryPresets, ShippedWithInitAndEightMoreInFolders)
     // readouts back to the ones the preset was made with (and a skin path
     // breaks as soon as the data folder moves).
     for (auto& f : files)
+    {
         if (auto xml = juce::parseXML (f))
+        {
             for (auto* attribute : { "skin", "uiscale", "showPopups" })
                 EXPECT_FALSE (xml->hasAttribute (attribute)) << f.getFileName() << ": " << attribute;
+        }
+    }
 }
 
 TEST (FactoryPresets, EveryPresetLoadsAndStaysFiniteOverALevelSweep)
