@@ -4,6 +4,9 @@ namespace ProductFolders
 {
 namespace
 {
+    constexpr const char* dataVariable = "TORVIK_DATA_DIR";
+    constexpr const char* userVariable = "TORVIK_USER_DIR";
+
     juce::CriticalSection& lock()
     {
         static juce::CriticalSection l;
@@ -22,17 +25,21 @@ namespace
         return f;
     }
 
-    juce::File resolve (const juce::File& overrideFolder, const char* variable, const juce::File& standard)
+    /** The last search's answer and the TORVIK_DATA_DIR it was made with:
+        the folder is looked up on every preset menu, style and skin load,
+        and the answer must not change between two of them unless the
+        environment does. */
+    struct RememberedSearch
     {
-        if (overrideFolder != juce::File())
-            return overrideFolder;
+        bool valid = false;
+        juce::String environment;
+        juce::File folder;
+    };
 
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (variable, {});
-
-        if (juce::File::isAbsolutePath (fromEnvironment))
-            return juce::File (fromEnvironment);
-
-        return standard;
+    RememberedSearch& remembered()
+    {
+        static RememberedSearch r;
+        return r;
     }
 
     juce::File standardFolder (juce::File::SpecialLocationType location)
@@ -40,26 +47,108 @@ namespace
         return juce::File::getSpecialLocation (location).getChildFile ("ZELK").getChildFile ("TORVIK");
     }
 
-    /** Where the build installed the data (the common application-data
-        folder's ZELK/TORVIK unless the build was told otherwise). */
-    juce::File installedDataFolder()
+    /** The fixed places, below the given root: a local install, the Debian
+        package's folder and the framework's common application-data folder
+        (/opt on Linux), where installs made before the package put it. */
+    juce::Array<juce::File> systemFolders (const juce::File& root)
     {
-        const juce::String installed (TORVIK_INSTALLED_DATA_DIR);
-        return juce::File::isAbsolutePath (installed) ? juce::File (installed)
-                                                      : standardFolder (juce::File::commonApplicationDataDirectory);
+#if JUCE_LINUX || JUCE_BSD
+        return { root.getChildFile ("usr/local/share/torvik"), root.getChildFile ("usr/share/torvik"),
+                 root.getChildFile ("opt/ZELK/TORVIK") };
+#else
+        juce::ignoreUnused (root);
+        return { standardFolder (juce::File::commonApplicationDataDirectory) };
+#endif
     }
+
+    bool holdsData (const juce::File& folder) { return folder.getChildFile (dataMarker).existsAsFile(); }
 } // namespace
+
+DataSearch systemSearch()
+{
+    return { juce::SystemStats::getEnvironmentVariable (dataVariable, {}), TORVIK_INSTALLED_DATA_DIR,
+             juce::File ("/") };
+}
+
+juce::Array<juce::File> candidateDataFolders (const DataSearch& search)
+{
+    juce::Array<juce::File> candidates;
+
+    for (const auto& path : { search.environment, search.configured })
+        if (juce::File::isAbsolutePath (path))
+            candidates.addIfNotAlreadyThere (juce::File (path));
+
+    for (const auto& folder : systemFolders (search.root))
+        candidates.addIfNotAlreadyThere (folder);
+
+    return candidates;
+}
+
+juce::File findDataFolder (const DataSearch& search)
+{
+    const auto candidates = candidateDataFolders (search);
+
+    for (const auto& folder : candidates)
+        if (holdsData (folder))
+            return folder;
+
+    return candidates.getFirst();
+}
 
 juce::File getProductDataFolder()
 {
     const juce::ScopedLock sl (lock());
-    return resolve (dataOverride(), "TORVIK_DATA_DIR", installedDataFolder());
+
+    if (dataOverride() != juce::File())
+        return dataOverride();
+
+    auto search = systemSearch();
+    auto& last = remembered();
+
+    if (! last.valid || last.environment != search.environment)
+        last = { true, search.environment, findDataFolder (search) };
+
+    return last.folder;
 }
 
 juce::File getUserSettingsFolder()
 {
     const juce::ScopedLock sl (lock());
-    return resolve (userOverride(), "TORVIK_USER_DIR", standardFolder (juce::File::userApplicationDataDirectory));
+
+    if (userOverride() != juce::File())
+        return userOverride();
+
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (userVariable, {});
+
+    if (juce::File::isAbsolutePath (fromEnvironment))
+        return juce::File (fromEnvironment);
+
+    return standardFolder (juce::File::userApplicationDataDirectory);
+}
+
+juce::String relocateStoredPath (const juce::String& storedPath)
+{
+    if (! juce::File::isAbsolutePath (storedPath))
+        return storedPath;
+
+    const juce::File stored (storedPath);
+    const auto current = getProductDataFolder();
+
+    if (stored.isAChildOf (current))
+        return storedPath;
+
+    for (const auto& folder : candidateDataFolders (systemSearch()))
+    {
+        if (folder == current || ! stored.isAChildOf (folder))
+            continue;
+
+        const auto moved = current.getChildFile (stored.getRelativePathFrom (folder));
+
+        if (moved.existsAsFile())
+            return moved.getFullPathName();
+    }
+
+    return storedPath;
 }
 
 void setOverrides (const juce::File& productDataFolder, const juce::File& userSettingsFolder)
@@ -67,5 +156,6 @@ void setOverrides (const juce::File& productDataFolder, const juce::File& userSe
     const juce::ScopedLock sl (lock());
     dataOverride() = productDataFolder;
     userOverride() = userSettingsFolder;
+    remembered() = {};
 }
 } // namespace ProductFolders

@@ -577,7 +577,9 @@ void PresetListBase::readXmlAttributes (const juce::XmlElement& element, int, ju
         if (auto* child = found->getFirstChildElement())
             loadPreset (createPresetFromXml (*child), undoManager);
 
-        currentFile = found->getStringAttribute ("lastfile");
+        // Saved before the data folder moved (from /opt to the package's
+        // folder, say): the same preset in today's folder.
+        currentFile = ProductFolders::relocateStoredPath (found->getStringAttribute ("lastfile"));
         currentPresetChanged();
     }
     else

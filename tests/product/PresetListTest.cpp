@@ -535,6 +535,20 @@ TEST_F (PresetListTest, StateXmlRoundTripsSettingsCurrentPresetAndLastFile)
     EXPECT_FALSE (restored.isUnmodified()); // drive differs from the file
 }
 
+TEST_F (PresetListTest, ALastFileSavedInTheOldDataFolderIsTheSamePresetInTodays)
+{
+    // A project saved while the data lived in /opt, opened where it lives
+    // in this list's factory folder: the preset is still found, so the
+    // menu marks it and stepping goes on from it.
+    const auto glue = writePreset (factory, "drums/bus glue.xml", "bus glue", 0.2);
+    const auto document = juce::parseXML (R"(<state><presetlistbase type="TORVIK"
+        lastfile="/opt/ZELK/TORVIK/presets/drums/bus glue.xml"><preset name="bus glue">
+        <parameter name="gain" value="0.2"/></preset></presetlistbase></state>)");
+    list.readXml (*document, 1, nullptr);
+    EXPECT_EQ (list.getCurrentPresetFile().getFullPathName(), glue.getFullPathName());
+    EXPECT_EQ (iconOf (list, glue), "checked");
+}
+
 TEST_F (PresetListTest, ReadingFindsItsOwnTypeAmongSiblingsOrTakesTheElementAsAPreset)
 {
     const auto document = juce::parseXML (R"(<state>

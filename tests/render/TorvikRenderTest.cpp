@@ -13,13 +13,15 @@
 
 namespace
 {
-/** Runs the installed-to-be renderer with the test run's folders (or the
-    given data folder); answers its exit code and fills `output` with what
-    it printed. */
+/** Runs the installed-to-be renderer with the test run's user folder and
+    the given data folder (by default the repository's); answers its exit
+    code and fills `output` with what it printed. The data folder must hold
+    the data: the renderer would otherwise go on searching, into the
+    machine's own installed data. */
 int runRenderer (const juce::StringArray& arguments, juce::String& output, juce::File dataFolder = {})
 {
     if (dataFolder == juce::File())
-        dataFolder = ProductFolders::getProductDataFolder();
+        dataFolder = TestFolders::sourceDataFolder();
 
     // The child finds the product's folders through the environment, set
     // for this call only: this process's own folders fall back to it.
@@ -83,6 +85,8 @@ juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,
 
 TEST (TorvikRender, MatchesTheProcessorInProcess)
 {
+    // The processor in process reads the same data as the renderer.
+    const ScopedProductFolders folders (TestFolders::sourceDataFolder(), ProductFolders::getUserSettingsFolder());
     const auto folder = TestFolders::makeTemporaryFolder ("render");
     const auto inputFile = folder.getChildFile ("in.wav"), outputFile = folder.getChildFile ("out.wav");
     const auto input = AudioFiles::noise (2, 9000, 3);
