@@ -256,5 +256,8 @@ juce::String RenderOptions::usage()
            "\n"
            "The output is time-aligned with the input and as long as it; an existing\n"
            "output is replaced only when its render succeeds. The exit status is 0 when\n"
-           "every file rendered, 1 when any failed and 2 for bad arguments.\n";
+           "every file rendered, 1 when any failed and 2 for bad arguments.\n"
+           "\n"
+           "TORVIK_DATA_DIR names a product data folder to use first, TORVIK_USER_DIR\n"
+           "the user settings folder. More in the manual page torvik-render(1).\n";
 }
