@@ -87,24 +87,46 @@ if [ "$what" = all ] || [ "$what" = fuzz ]; then
         cp -r tests/fuzz/regressions/"$t"/. "$corpus/$t/" 2>/dev/null || true
     done
 
-    status=0
-    for t in "${fuzz_targets[@]}"; do
-        echo "== fuzzing $t for ${FUZZ_SECONDS:-30} s"
+    # One fuzz target a core: each runs its full time, two at a time.
+    fuzz_one() {
+        local t=$1
         mkdir -p build-asan/findings/"$t"
         # The fuzz runs look for crashes, hangs and leaks, as before the
         # build carried the undefined-behaviour checks; what those report
         # while fuzzing is printed in the log, not a failure.
-        if ! ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
+        ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
             UBSAN_OPTIONS="halt_on_error=0:print_stacktrace=1:suppressions=$PWD/tests/ubsan.supp" \
-            "${display[@]}" \
+            "${display[@]}" -n "$2" \
             build-asan/tests/torvik_fuzz_"$t" "$corpus/$t" \
                 -max_total_time="${FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
-                -artifact_prefix=build-asan/findings/"$t"/ -print_final_stats=1 2> build-asan/findings/"$t".log; then
-            echo "fuzz target $t failed; see build-asan/findings/$t.log"
-            tail -40 build-asan/findings/"$t".log
-            status=1
-        else
-            grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build-asan/findings/"$t".log || true
+                -artifact_prefix=build-asan/findings/"$t"/ -print_final_stats=1 2> build-asan/findings/"$t".log
+    }
+
+    lanes=$(nproc)
+    status=0
+    pids=()
+    names=()
+    for i in "${!fuzz_targets[@]}"; do
+        t=${fuzz_targets[$i]}
+        echo "== fuzzing $t for ${FUZZ_SECONDS:-30} s"
+        # Each lane starts its own virtual display from its own number on.
+        fuzz_one "$t" $((200 + 20 * i)) &
+        pids+=($!)
+        names+=("$t")
+        if [ ${#pids[@]} -ge "$lanes" ] || [ "$i" -eq $((${#fuzz_targets[@]} - 1)) ]; then
+            for j in "${!pids[@]}"; do
+                t=${names[$j]}
+                if ! wait "${pids[$j]}"; then
+                    echo "fuzz target $t failed; see build-asan/findings/$t.log"
+                    tail -40 build-asan/findings/"$t".log
+                    status=1
+                else
+                    echo "-- $t"
+                    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build-asan/findings/"$t".log || true
+                fi
+            done
+            pids=()
+            names=()
         fi
     done
     exit $status

@@ -5,7 +5,7 @@
 
 namespace
 {
-CompPopup*& instance()
+CompPopup*& shownPopup()
 {
     static CompPopup* popup = nullptr;
     return popup;
@@ -32,13 +32,13 @@ CompPopup::~CompPopup()
 
     content.reset();
 
-    if (instance() == this)
-        instance() = nullptr;
+    if (shownPopup() == this)
+        shownPopup() = nullptr;
 }
 
 CompPopup& CompPopup::getInstance()
 {
-    auto*& popup = instance();
+    auto*& popup = shownPopup();
 
     if (popup == nullptr)
         popup = new CompPopup();
@@ -46,11 +46,11 @@ CompPopup& CompPopup::getInstance()
     return *popup;
 }
 
-CompPopup* CompPopup::getInstanceWithoutCreating() { return instance(); }
+CompPopup* CompPopup::getInstanceWithoutCreating() { return shownPopup(); }
 
 void CompPopup::hideInstanceAfter (int milliseconds)
 {
-    if (auto* popup = instance())
+    if (auto* popup = shownPopup())
         popup->hideAfter (milliseconds);
 }
 

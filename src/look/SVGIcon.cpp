@@ -6,7 +6,7 @@
 
 namespace
 {
-SVGIcon*& instance()
+SVGIcon*& iconSheet()
 {
     static SVGIcon* icon = nullptr;
     return icon;
@@ -28,13 +28,13 @@ SVGIcon::~SVGIcon()
 {
     MenuIcon::setShapeLookup ({});
 
-    if (instance() == this)
-        instance() = nullptr;
+    if (iconSheet() == this)
+        iconSheet() = nullptr;
 }
 
 SVGIcon& SVGIcon::getInstance()
 {
-    auto*& icon = instance();
+    auto*& icon = iconSheet();
 
     if (icon == nullptr)
         icon = new SVGIcon();

@@ -12,7 +12,7 @@
 
 namespace
 {
-double fromDb (double dB) { return std::pow (10.0, dB / 20.0); }
+using SignalProbe::fromDb;
 
 /** The colouring formulas evaluated one channel at a time. */
 struct ReferenceColour

@@ -2,6 +2,8 @@
 #include "dsp/SharedPair.h"
 #include "dsp/StripState.h"
 
+#include "support/SignalProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 namespace
 {
-double fromDb (double dB) { return std::pow (10.0, dB / 20.0); }
 
 /** The compressor evaluated straight from its formulas, one channel at a
     time in plain doubles: the yardstick for the pair kernel. */
@@ -88,12 +89,12 @@ std::vector<StereoPair> toPairs (const std::vector<double> (&ch)[2])
 // Channel 0 of the reference is the first (left) channel, the pair's left lane.
 constexpr int laneOf[2] = { Pairs::leftLane, Pairs::rightLane };
 
-struct Fixture
+struct CompressorFixture
 {
     StereoPair state[StripState::numPairs] = {};
     CompressorKernel::Settings settings;
 
-    Fixture (const CompressorKernel::Parameters& p, double fs) :
+    CompressorFixture (const CompressorKernel::Parameters& p, double fs) :
         settings (CompressorKernel::makeSettings (p, fs, CompressorKernel::detectorCoefficientFor (fs)))
     {
     }
@@ -133,16 +134,16 @@ TEST (CompressorKernel, MatchesTheFormulasEvaluatedPerChannel)
                                            burstSignal (frames, tc.fs, 660, 0.2, 4) };
 
         CompressorKernel::Parameters p;
-        p.threshold = fromDb (tc.thresholdDb);
+        p.threshold = SignalProbe::fromDb (tc.thresholdDb);
         p.ratio = tc.ratio;
         p.hardness = tc.hardness;
         p.attack = tc.attack;
         p.release = tc.release;
-        p.makeup = fromDb (tc.makeupDb);
+        p.makeup = SignalProbe::fromDb (tc.makeupDb);
         p.mix = tc.mix;
         p.linked = tc.linked;
 
-        Fixture kernel (p, tc.fs);
+        CompressorFixture kernel (p, tc.fs);
         auto work = toPairs (x);
         const auto sidechain = toPairs (s);
 
@@ -207,7 +208,7 @@ TEST (CompressorKernel, KneeLevelsAroundTheThreshold)
         p.ratio = 1.0;
         p.hardness = tc.hardness;
         p.attack = 0.0;
-        Fixture kernel (p, 88200);
+        CompressorFixture kernel (p, 88200);
 
         // A steady detector: the mean square already holds the level.
         const double k = tc.O * p.threshold;
@@ -272,11 +273,11 @@ TEST (CompressorKernel, ShortAttackStaysBoundedAtLowRates)
     EXPECT_NEAR (CompressorKernel::attackStep (0.0, 176400), 0.5, 1e-15);
 
     CompressorKernel::Parameters p;
-    p.threshold = fromDb (-30);
+    p.threshold = SignalProbe::fromDb (-30);
     p.ratio = 1.0;
     p.attack = 0.0;
     p.release = 0.0;
-    Fixture kernel (p, 22050);
+    CompressorFixture kernel (p, 22050);
 
     // Bursts that switch between loud and quiet make the attack and release
     // alternate; the envelope may never exceed the loudest level above the
@@ -306,10 +307,10 @@ TEST (CompressorKernel, LinkedDetectionReducesBothChannelsAlike)
     for (bool linked : { true, false })
     {
         CompressorKernel::Parameters p;
-        p.threshold = fromDb (-20);
+        p.threshold = SignalProbe::fromDb (-20);
         p.ratio = 0.75;
         p.linked = linked;
-        Fixture kernel (p, 48000);
+        CompressorFixture kernel (p, 48000);
 
         std::vector<StereoPair> work (4800), sidechain (4800);
         for (size_t i = 0; i < work.size(); ++i)
@@ -345,9 +346,9 @@ TEST (CompressorKernel, SharedPairsKeepTheMessageThreadsResets)
     // Learning the makeup gain zeroes the peaks between blocks: the next
     // block must report its own peaks, not the ones before the reset.
     CompressorKernel::Parameters p;
-    p.threshold = fromDb (-20);
+    p.threshold = SignalProbe::fromDb (-20);
     p.ratio = 0.5;
-    Fixture kernel (p, 48000);
+    CompressorFixture kernel (p, 48000);
 
     std::vector<StereoPair> loud (256, Pairs::splat (0.8)), quiet (256, Pairs::fromLanes (0.05, 0.1));
     kernel.run (loud, loud, 0, loud.size());

@@ -11,7 +11,7 @@
 
 namespace
 {
-double fromDb (double dB) { return std::pow (10.0, dB / 20.0); }
+using SignalProbe::fromDb;
 
 BiquadCoefficients band (int type, double frequency, double q, double gainDb, double fs)
 {

@@ -59,15 +59,15 @@ struct MenuSpy
 };
 
 /** A control on a host, 60 x 18 at (10, 10). */
-struct Fixture
+struct SliderFixture
 {
-    explicit Fixture (Parameter* p, const juce::String& displayName = {}) :
+    explicit SliderFixture (Parameter* p, const juce::String& displayName = {}) :
         slider (std::make_unique<ParameterSlider> (p, displayName))
     {
         host.add (*slider, { 10, 10, 60, 18 });
     }
 
-    ~Fixture() { CompPopup::hideInstanceAfter (0); }
+    ~SliderFixture() { CompPopup::hideInstanceAfter (0); }
 
     int undoSteps() const
     {
@@ -133,7 +133,7 @@ TEST (ParameterSlider, DragMovesByStepSizeUnderTheLockAsOneUndoStep)
     for (auto c : { Case { 0, 0.7 }, Case { juce::ModifierKeys::shiftModifier, 0.25 } })
     {
         SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-        Fixture f (&p);
+        SliderFixture f (&p);
         LockProbe probe (f.host.lock);
         p.addListener (&probe);
 
@@ -154,7 +154,7 @@ TEST (ParameterSlider, DragMovesByStepSizeUnderTheLockAsOneUndoStep)
 TEST (ParameterSlider, DragEndingWhereItBeganRecordsNothing)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     f.mouse.press (f.centre);
     f.mouse.dragTo (f.centre.translated (0, -100));
@@ -170,7 +170,7 @@ TEST (ParameterSlider, CommandClickResetsToTheDefaultAsOneUndoStep)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
     p.setValue (0.6);
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     f.mouse.click (f.centre, MouseGestures::left (juce::ModifierKeys::commandModifier));
 
@@ -207,7 +207,7 @@ TEST (ParameterSlider, ModifiersPickFineDragResetOrMenuByWhetherTheMouseMoved)
         MenuSpy menus;
         SimpleParameter p ("gain", 0.0, 1.0, 0.2);
         p.setValue (0.6);
-        Fixture f (&p);
+        SliderFixture f (&p);
 
         if (c.dy == 0.0f)
             f.mouse.click (f.centre, c.mods);
@@ -230,7 +230,7 @@ TEST (ParameterSlider, ClickTogglesTwoOptionsAndOpensTheMenuOfMore)
 
     {
         OnOffParameter p ("switch", false);
-        Fixture f (&p);
+        SliderFixture f (&p);
         f.mouse.click (f.centre);
         EXPECT_EQ (p.getValue(), 1.0);
         f.mouse.click (f.centre);
@@ -241,7 +241,7 @@ TEST (ParameterSlider, ClickTogglesTwoOptionsAndOpensTheMenuOfMore)
 
     {
         auto p = choice ("mode", 4);
-        Fixture f (p.get(), "mode control");
+        SliderFixture f (p.get(), "mode control");
         f.mouse.click (f.centre);
         ASSERT_EQ (menus.shown, 1);
         EXPECT_EQ (menus.lastItems, juce::StringArray ({ "choice 0", "choice 1", "choice 2", "choice 3" }));
@@ -262,7 +262,7 @@ TEST (ParameterSlider, ClickTogglesTwoOptionsAndOpensTheMenuOfMore)
         // Without options a plain click does nothing; the right button opens
         // the (modulation) menu.
         SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-        Fixture f (&p);
+        SliderFixture f (&p);
         const auto before = menus.shown;
         f.mouse.click (f.centre);
         EXPECT_EQ (menus.shown, before);
@@ -276,7 +276,7 @@ TEST (ParameterSlider, DragOverAChoiceChangesItOnlyWhenTheControlIsInvisible)
 {
     MenuSpy menus;
     auto p = choice ("mode", 5);
-    Fixture f (p.get());
+    SliderFixture f (p.get());
 
     f.mouse.dragBy (f.centre, -250.0f);
     EXPECT_EQ (p->getValue(), 0.0);
@@ -291,7 +291,7 @@ TEST (ParameterSlider, DragOverAChoiceChangesItOnlyWhenTheControlIsInvisible)
 TEST (ParameterSlider, WheelNotchesWithinHalfASecondAreOneTransaction)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     for (int i = 0; i < 4; ++i)
         f.mouse.wheel (f.centre, 0.1f);
@@ -314,7 +314,7 @@ TEST (ParameterSlider, WheelNotchesWithinHalfASecondAreOneTransaction)
     EXPECT_NEAR (p.getValue(), 0.23, 1e-12);
 
     auto c = choice ("mode", 3);
-    Fixture g (c.get());
+    SliderFixture g (c.get());
     g.mouse.wheel (g.centre, 0.1f);
     EXPECT_EQ (c->getValue(), 0.0);
 }
@@ -322,7 +322,7 @@ TEST (ParameterSlider, WheelNotchesWithinHalfASecondAreOneTransaction)
 TEST (ParameterSlider, DoubleClickEditsTheValueAsText)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     f.mouse.doubleClick (f.centre);
     auto* editor = f.slider->getCurrentTextEditor();
@@ -345,7 +345,7 @@ TEST (ParameterSlider, DoubleClickEditsTheValueAsText)
     // Choices offer their menu instead; an invisible control asks the
     // editor to edit the status bar's readout.
     auto c = choice ("mode", 3);
-    Fixture g (c.get());
+    SliderFixture g (c.get());
     g.mouse.doubleClick (g.centre);
     EXPECT_EQ (g.slider->getCurrentTextEditor(), nullptr);
 
@@ -358,7 +358,7 @@ TEST (ParameterSlider, DoubleClickEditsTheValueAsText)
 TEST (ParameterSlider, ReadoutsShowOnePopupAndDoubleClickTypesInIt)
 {
     SimpleParameter a ("gain", 0.0, 1.0, 0.2), b ("drive", 0.0, 1.0, 0.5);
-    Fixture f (&a);
+    SliderFixture f (&a);
     f.host.readouts = true;
     ParameterSlider other (&b);
     f.host.add (other, { 100, 10, 60, 18 });
@@ -422,7 +422,7 @@ TEST (ParameterSlider, InteractionListenersHearPressAndRelease)
     SimpleParameter p ("makeup", 0.0, 1.0, 0.0);
     p.addInteractionListener (&first);
     p.addInteractionListener (&second);
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     f.mouse.click (f.centre);
     EXPECT_EQ (
@@ -433,7 +433,7 @@ TEST (ParameterSlider, InteractionListenersHearPressAndRelease)
 TEST (ParameterSlider, ShowsNameAtRestAndValueWhileWorkedWith)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.25);
-    Fixture f (&p, "level");
+    SliderFixture f (&p, "level");
 
     // A refresh shows the value for half a second.
     EXPECT_EQ (f.slider->getShownText(), "0.25");
@@ -465,7 +465,7 @@ TEST (ParameterSlider, PaintsTheValueBarInTheAccent)
     // A 60 x 18 control at 0.25 fills x 0..15, y 2..16 in the accent colour
     // (under the bevel's light gradients, so the test looks for blue).
     SimpleParameter p ("x", 0.0, 1.0, 0.25);
-    Fixture f (&p);
+    SliderFixture f (&p);
     f.slider->timerCallback();
     const auto image = f.slider->createComponentSnapshot (f.slider->getLocalBounds());
 
@@ -493,7 +493,7 @@ TEST (ParameterSlider, PaintsTheValueBarInTheAccent)
 
     // A two-option switch has no bar; a control at alpha 0 paints nothing.
     OnOffParameter s ("s", true);
-    Fixture g (&s);
+    SliderFixture g (&s);
     const auto switchImage = g.slider->createComponentSnapshot (g.slider->getLocalBounds());
     EXPECT_LT ((int) switchImage.getPixelAt (5, 9).getBlue() - (int) switchImage.getPixelAt (5, 9).getRed(), 10);
 
@@ -514,7 +514,7 @@ TEST (ParameterSlider, ModulationsOfTheParameterLightUpUnderTheMouse)
     p.setContext (&context);
     p.addProvider (&context);
     ASSERT_TRUE (p.addModulation (context.sources[0], 0, nullptr));
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     auto* connection = p.getModulations().getFirst();
     f.slider->mouseEnter (f.mouse.event (f.centre, {}, false));
@@ -527,14 +527,14 @@ TEST (ParameterSlider, DisplayOnlyOrDeletedParametersTakeNoGestures)
 {
     SimpleParameter meter ("reduction", 0.0, 1.0, 0.0);
     meter.setDisplayOnly (true);
-    Fixture f (&meter);
+    SliderFixture f (&meter);
     bool childClicks = true, ownClicks = true;
     f.slider->getInterceptsMouseClicks (ownClicks, childClicks);
     EXPECT_FALSE (ownClicks);
     EXPECT_FALSE (childClicks);
 
     auto p = std::make_unique<SimpleParameter> ("gain", 0.0, 1.0, 0.2);
-    Fixture g (p.get());
+    SliderFixture g (p.get());
     p.reset();
     g.mouse.dragBy (g.centre, -100.0f);
     g.mouse.wheel (g.centre, 0.1f);
@@ -549,7 +549,7 @@ TEST (ParameterSlider, HelpIsAnAnalyzerOfTheParameter)
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
     p.setDescription ("how loud");
     p.setIconName ("volume");
-    Fixture f (&p);
+    SliderFixture f (&p);
 
     f.slider->mouseEnter (f.mouse.event (f.centre, {}, false));
     EXPECT_EQ (f.host.getPendingSource(), f.slider.get());
@@ -570,7 +570,7 @@ TEST (ParameterSlider, HelpIsAnAnalyzerOfTheParameter)
 TEST (ParameterSlider, AccessibilityReadsAndSetsTheValue)
 {
     SimpleParameter p ("gain", 0.0, 1.0, 0.2);
-    Fixture f (&p);
+    SliderFixture f (&p);
     // Handlers exist for controls in a window.
     f.host.addToDesktop (0);
     auto* handler = f.slider->getAccessibilityHandler();
@@ -596,7 +596,7 @@ TEST (ParameterSlider, AccessibilityReadsAndSetsTheValue)
 
     // A switch toggles on press.
     OnOffParameter s ("bypass", false);
-    Fixture g (&s);
+    SliderFixture g (&s);
     g.host.addToDesktop (0);
     ASSERT_TRUE (g.slider->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_EQ (s.getValue(), 1.0);

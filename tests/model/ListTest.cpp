@@ -20,9 +20,9 @@ juce::String names (const List& list)
 }
 
 /** A list of items named "0".."n-1", all logging into one journal. */
-struct Fixture
+struct ListFixture
 {
-    explicit Fixture (int n, ZELKHistory* listHistory = nullptr) : list (listHistory)
+    explicit ListFixture (int n, ZELKHistory* listHistory = nullptr) : list (listHistory)
     {
         for (int i = 0; i < n; ++i)
             list.insertItem (new TestListItem (juce::String (i), &journal), -1);
@@ -40,7 +40,7 @@ struct Fixture
 
 TEST (OwnedList, InsertClampsAndKeepsItemsUnique)
 {
-    Fixture f (3);
+    ListFixture f (3);
     ChangeCounter changes (f.list);
 
     auto* beyond = new TestListItem ("beyond");
@@ -62,7 +62,7 @@ TEST (OwnedList, InsertClampsAndKeepsItemsUnique)
 
 TEST (OwnedList, RemoveHandsTheItemOverAndAlwaysBroadcasts)
 {
-    Fixture f (3);
+    ListFixture f (3);
     ChangeCounter changes (f.list);
     auto* middle = f.item (1);
     f.list.getSelection().addToSelection (middle);
@@ -94,14 +94,14 @@ TEST (OwnedList, DestructionDeletesItemsLastFirst)
 
 TEST (OwnedList, ItemDeletedElsewhereLeavesItsList)
 {
-    Fixture f (3);
+    ListFixture f (3);
     delete f.item (1);
     EXPECT_EQ (names (f.list), "0,2");
 }
 
 TEST (OwnedList, RowsPaintSelectionAndBottomLine)
 {
-    Fixture f (2);
+    ListFixture f (2);
     juce::Image image (juce::Image::ARGB, 20, 10, true);
 
     for (const bool selected : { false, true })
@@ -117,7 +117,7 @@ TEST (OwnedList, RowsPaintSelectionAndBottomLine)
 
 TEST (OwnedList, RowsTakeTheColoursOfTheLook)
 {
-    Fixture f (1);
+    ListFixture f (1);
     juce::LookAndFeel_V4 look;
     look.setColour (ListRowColours::selectedRowColourId, juce::Colours::red);
     look.setColour (ListRowColours::rowLineColourId, juce::Colours::green);
@@ -137,7 +137,7 @@ TEST (OwnedList, RowsTakeTheColoursOfTheLook)
 //==============================================================================
 TEST (ListItemMove, ReorderCountsIndexWithoutTheItem)
 {
-    Fixture f (5);
+    ListFixture f (5);
     f.item (2)->moveTo (&f.list, 0, false, nullptr);
     EXPECT_EQ (names (f.list), "2,0,1,3,4");
 
@@ -148,7 +148,7 @@ TEST (ListItemMove, ReorderCountsIndexWithoutTheItem)
 
 TEST (ListItemMove, UndoableReorderUndoesAndRedoes)
 {
-    Fixture f (5);
+    ListFixture f (5);
     auto* moved = f.item (2);
 
     f.history.beginNewTransaction ("move fx");
@@ -171,7 +171,7 @@ TEST (ListItemMove, MovingToWhereItIsChangesNothing)
 
     for (auto c : { Case { 2, 2 }, Case { 4, -1 }, Case { 4, 99 }, Case { 0, 0 } })
     {
-        Fixture f (5);
+        ListFixture f (5);
         ChangeCounter changes (f.list);
 
         for (const bool undoable : { false, true })
@@ -189,7 +189,7 @@ TEST (ListItemMove, MovingToWhereItIsChangesNothing)
 
 TEST (ListItemMove, HooksRunAroundAMoveToAnotherList)
 {
-    Fixture f (2);
+    ListFixture f (2);
     TestList other;
     ChangeCounter fromChanges (f.list), toChanges (other);
 
@@ -208,7 +208,7 @@ TEST (ListItemMove, HistoryIsHandedOverBetweenListAndItem)
     ZELKHistory listHistory, otherHistory;
 
     // The item brings its list's history to a list that has none...
-    Fixture f (1, &listHistory);
+    ListFixture f (1, &listHistory);
     TestList plain;
     auto* item = f.item (0);
     item->moveTo (&plain, -1, false, nullptr);
@@ -224,7 +224,7 @@ TEST (ListItemMove, HistoryIsHandedOverBetweenListAndItem)
 //==============================================================================
 TEST (ListItemTrash, UndoAndRedoKeepTheSameObject)
 {
-    Fixture f (3);
+    ListFixture f (3);
     auto* item = f.item (1);
     const auto id = item->getId();
 
@@ -256,7 +256,7 @@ TEST (ListItemTrash, UndoAndRedoKeepTheSameObject)
 TEST (ListItemTrash, UsesTheItemsOwnHistoryNotItsLists)
 {
     ZELKHistory listHistory;
-    Fixture f (2, &listHistory);
+    ListFixture f (2, &listHistory);
 
     // Only the list has a history: trash() has none to use.
     f.item (0)->trash (true, nullptr);
@@ -272,7 +272,7 @@ TEST (ListItemTrash, UsesTheItemsOwnHistoryNotItsLists)
 
 TEST (ListItemTrash, ActionWhoseItemIsGoneClearsTheHistory)
 {
-    Fixture f (3);
+    ListFixture f (3);
     TestList other;
     auto* item = f.item (0);
 
@@ -290,7 +290,7 @@ TEST (ListItemTrash, ActionWhoseItemIsGoneClearsTheHistory)
 
 TEST (ListItemTrash, ActionWhoseListIsGoneAnswersFalse)
 {
-    Fixture f (2);
+    ListFixture f (2);
     auto source = std::make_unique<TestList>();
     auto* item = new TestListItem ("x", &f.journal);
     source->insertItem (item, -1);
@@ -326,7 +326,7 @@ struct CountingFactory : ListItemFactory
 
 TEST (ListCreateNewItem, UndoKeepsTheNewItemAliveUntilTheHistoryIsCleared)
 {
-    Fixture f (1);
+    ListFixture f (1);
     CountingFactory factory;
     factory.journal = &f.journal;
     f.list.setItemFactory (&factory);

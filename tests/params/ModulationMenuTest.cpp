@@ -36,9 +36,9 @@ juce::String entriesFor (const ModulationTarget& target)
     return describe (menu);
 }
 
-struct Fixture
+struct MenuFixture
 {
-    Fixture()
+    MenuFixture()
     {
         target.setContext (&context);
         target.addProvider (&context);
@@ -65,7 +65,7 @@ TEST (ModulationMenu, NoProvidersAndNoFactoriesAddNothing)
 
 TEST (ModulationMenu, EntriesFollowProvidersAndFactories)
 {
-    Fixture f;
+    MenuFixture f;
     EXPECT_EQ (entriesFor (f.target), "[lfos] 100:lfos 1 101:lfos 2 [create new source] 1000:sine 1001:noise");
 
     TestContext envelopes ("envelopes", 1);
@@ -80,7 +80,7 @@ TEST (ModulationMenu, EntriesFollowProvidersAndFactories)
 
 TEST (ModulationMenu, ChoosingASourceConnectsThenDisconnects)
 {
-    Fixture f;
+    MenuFixture f;
     ChangeCounter changes (f.target);
     auto* lfo = f.context.sources[1];
 
@@ -104,7 +104,7 @@ TEST (ModulationMenu, ChoosingASourceConnectsThenDisconnects)
 
 TEST (ModulationMenu, FactoryIdsMakeAndConnectANewSource)
 {
-    Fixture f;
+    MenuFixture f;
 
     EXPECT_EQ (ModulationMenu::handleChosenId (f.target, 1001, &f.history, f.processLock),
                ModulationMenu::Outcome::added);
@@ -124,7 +124,7 @@ TEST (ModulationMenu, FactoryIdsMakeAndConnectANewSource)
 
 TEST (ModulationMenu, OtherIdsAreLeftToTheOptions)
 {
-    Fixture f;
+    MenuFixture f;
 
     for (const int id : { 0, 1, 99, 102, 199, 300, 3000 })
         EXPECT_EQ (ModulationMenu::handleChosenId (f.target, id, &f.history, f.processLock),
@@ -147,7 +147,7 @@ TEST (ModulationMenu, ControlUsesTheHistoryAndLockAboveIt)
         ZELKHistory* history = nullptr;
     };
 
-    Fixture f;
+    MenuFixture f;
     Editor editor;
     editor.history = &f.history;
     juce::Component control;

@@ -5,9 +5,9 @@
 
 namespace
 {
-struct Fixture
+struct ModulationFixture
 {
-    Fixture()
+    ModulationFixture()
     {
         target.setContext (&context);
         target.addProvider (&context);
@@ -42,7 +42,7 @@ std::unique_ptr<juce::XmlElement> storedParameter (std::initializer_list<const c
 
 TEST (ModulationTarget, EveryWrittenParameterHasAnEmptyModulationsChild)
 {
-    Fixture f; // a context with sources, but nothing connected
+    ModulationFixture f; // a context with sources, but nothing connected
     SimpleParameter plain ("gain", 0.0, 1.0, 0.5);
 
     for (auto* p : { &plain, static_cast<SimpleParameter*> (&f.target) })
@@ -87,7 +87,7 @@ TEST (ModulationTarget, StoredConnectionsWithoutProvidersConnectNothing)
 
 TEST (ModulationTarget, ConnectionsRoundTripThroughTheModulationsElement)
 {
-    Fixture f;
+    ModulationFixture f;
     ASSERT_TRUE (f.target.addModulation (f.source (2), 0, nullptr));
     ASSERT_TRUE (f.target.addModulation (f.source (0), 1, nullptr));
     static_cast<TestConnection*> (f.target.findConnection (f.source (2), 0))->amount = 0.8;
@@ -118,7 +118,7 @@ TEST (ModulationTarget, ConnectionsRoundTripThroughTheModulationsElement)
 
 TEST (ModulationTarget, AddModulationIsUndoableAndKeepsTheConnection)
 {
-    Fixture f;
+    ModulationFixture f;
     f.history.beginNewTransaction ("add modulation");
     ASSERT_TRUE (f.target.addModulation (f.source (1), 0, &f.history));
     auto* connection = f.target.findConnection (f.source (1), -1);
@@ -147,7 +147,7 @@ TEST (ModulationTarget, AddModulationIsUndoableAndKeepsTheConnection)
 
 TEST (ModulationTarget, RefusedOrForbiddenConnectionsLeaveNothing)
 {
-    Fixture f;
+    ModulationFixture f;
 
     // A source that makes no connection rolls back the step begun for it.
     f.history.beginNewTransaction ("add modulation");
@@ -168,7 +168,7 @@ TEST (ModulationTarget, RefusedOrForbiddenConnectionsLeaveNothing)
 
 TEST (ModulationTarget, AcceptingSources)
 {
-    Fixture f;
+    ModulationFixture f;
     auto* ok = f.source (0);
     auto* blocked = f.source (1);
     f.context.blocked.add (blocked);
@@ -191,7 +191,7 @@ TEST (ModulationTarget, AcceptingSources)
 
 TEST (ModulationTarget, FindConnectionMatchesIndexUnlessAnyIsAsked)
 {
-    Fixture f;
+    ModulationFixture f;
     SimpleParameter other ("other", 0.0, 1.0, 0.0);
     other.setContext (&f.context);
 

@@ -24,13 +24,13 @@ struct Recorder : ParamaterRecalculator,
     juce::StringArray events;
 };
 
-struct Fixture : ::testing::Test
+struct ParameterFixture : ::testing::Test
 {
     SimpleParameter p { "threshold", -60.0, 0.0, -20.0 };
     juce::UndoManager undo { 30000, 30 };
 };
 
-using ParameterTest = Fixture;
+using ParameterTest = ParameterFixture;
 } // namespace
 
 TEST (Parameter, FirstAssignmentAlwaysCountsAsAChange)

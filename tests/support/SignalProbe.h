@@ -13,6 +13,9 @@ namespace SignalProbe
 {
 using Signal = std::vector<StereoPair>;
 
+/** A level in decibels as a linear gain. */
+inline double fromDb (double dB) { return std::pow (10.0, dB / 20.0); }
+
 /** Complex amplitude of `frequency` in one lane of signal[start, start + count):
     2/count * sum x[n] e^(-j w n), with n counted from `start`. Exact (no
     leakage) when count * frequency / rate is a whole number. */
