@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache git clang-format python3
     juce-modules-source lv2-dev
-    dpkg-dev file lintian desktop-file-utils appstream
+    dpkg-dev file lintian desktop-file-utils appstream man-db
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev
