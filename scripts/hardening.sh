@@ -60,10 +60,9 @@ if [ "$what" = all ] || [ "$what" = asan ]; then
     echo "== address- and undefined-behaviour-sanitised unit and host tests"
     # Leaks are the fuzz runs' business; here a use after free, an overflow
     # or undefined behaviour fails the test that caused it.
-    (cd build-asan && \
-        ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_may_return_null=1" \
-        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/../tests/ubsan.supp" \
-        "${display[@]}" ctest --output-on-failure --timeout 900 -j1)
+    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_may_return_null=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/ubsan.supp" \
+        bash scripts/run-ctest.sh build-asan --output-on-failure --timeout 900
 fi
 
 if [ "$what" = all ] || [ "$what" = fuzz ]; then

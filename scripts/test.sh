@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is needed, configures, builds everything
 # (core, tests, tools) and runs every test through ctest. Tests that open
-# windows need a display, so ctest runs under a virtual X server.
+# windows need a display, so ctest runs under virtual X servers
+# (scripts/run-ctest.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The compiler cache hashes paths inside the tree relative to it, so a fresh
@@ -22,5 +23,5 @@ else
     find src tests tools plugin \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 fi
 
-cd "$build_dir"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "$@"
+# One shard of the tests a core, each on a virtual display of its own.
+bash scripts/run-ctest.sh "$build_dir" --output-on-failure --timeout 600 "$@"
