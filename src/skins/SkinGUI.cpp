@@ -26,6 +26,7 @@ SkinGUI::SkinGUI (Skin& skin, double initialScale) : SkinViewComp (&skin)
     skin.getComps().addChangeListener (this);
     skin.getBounds().addChangeListener (this);
     skin.getLoader().addChangeListener (this);
+    pictureUse.emplace (skin);
 }
 
 SkinGUI::~SkinGUI()
@@ -44,6 +45,10 @@ SkinGUI::~SkinGUI()
     // Controls first: they hold parameters the comps' pictures show.
     compControlls.clear();
     compGUIs.clear();
+
+    backgroundSource = {};
+    scaledBackground = {};
+    pictureUse.reset();
 }
 
 std::unique_ptr<SkinCompGUI> SkinGUI::createCompGUI (SkinComp& comp)

@@ -5,6 +5,8 @@
 #include "skins/SkinCompGUI.h"
 #include "skins/SkinViewComp.h"
 
+#include <optional>
+
 /** Shows a skin: its background stretched over the whole view, one painted
     frame and one control per comp, and a "loading N%" overlay until every
     picture is in. The view is always the design size times the skin's
@@ -77,6 +79,8 @@ private:
     juce::ResizableBorderComponent border { this, this };
     juce::Value scale;
     juce::Image backgroundSource, scaledBackground;
+    // The view is what the skin decodes its pictures for.
+    std::optional<Skin::PictureUse> pictureUse;
 
     JUCE_DECLARE_NON_COPYABLE (SkinGUI)
 };

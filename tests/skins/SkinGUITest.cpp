@@ -125,9 +125,9 @@ TEST_F (SkinView, LoadingOverlayGrowsAndGoes)
     auto folder = TestFolders::makeTemporaryFolder ("overlay");
     TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 200, 100, juce::Colours::white);
     skin.loadFromFile (TestSkins::writeDescription (folder, designSkin ("0 0 200 100")));
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     ProgressView view (skin, 1.0);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     for (auto progress : { 0.25, 0.5, 0.75 })
     {
