@@ -218,6 +218,31 @@ void SkinGUI::paintOverChildren (juce::Graphics& g)
     g.fillRect (0, 0, getWidth(), (int) std::trunc (progress * getHeight()));
 }
 
+juce::Rectangle<int> SkinGUI::focusRingArea() const
+{
+    auto* focused = findFocusedControl();
+
+    if (focused == nullptr)
+        return {};
+
+    // The ring's outline (3 pixels out, 2.5 wide) and its anti-aliased edge.
+    return getLocalArea (focused, focused->getLocalBounds()).expanded (6);
+}
+
+void SkinGUI::globalFocusChanged (juce::Component*)
+{
+    // Focus moves often (every click elsewhere in the host): the whole face
+    // is not redrawn for it.
+    const auto ring = focusRingArea();
+
+    if (ring == lastFocusRing)
+        return;
+
+    repaint (lastFocusRing);
+    repaint (ring);
+    lastFocusRing = ring;
+}
+
 juce::Component* SkinGUI::findFocusedControl() const
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();

@@ -62,7 +62,10 @@ public:
     static juce::String loadingText (double progress);
 
 private:
-    void globalFocusChanged (juce::Component*) override { repaint(); }
+    /** Repaints where the focus ring was and where it is now, nothing else. */
+    void globalFocusChanged (juce::Component*) override;
+    /** The area the ring round the focused control covers; empty without one. */
+    juce::Rectangle<int> focusRingArea() const;
 
 protected:
     /** The skin's loader progress (1 without a skin: nothing to wait for). */
@@ -79,6 +82,7 @@ private:
     juce::ResizableBorderComponent border { this, this };
     juce::Value scale;
     juce::Image backgroundSource, scaledBackground;
+    juce::Rectangle<int> lastFocusRing;
     // The view is what the skin decodes its pictures for.
     std::optional<Skin::PictureUse> pictureUse;
 
