@@ -1,6 +1,7 @@
 #include "editor/LevelMeterView.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -35,8 +36,35 @@ LevelMeterView::~LevelMeterView() { stopTimer(); }
 void LevelMeterView::timerCallback()
 {
     auto* meter = source != nullptr ? source() : nullptr;
+    const auto before = getDrawn();
     update (meter != nullptr ? meter->take() : LevelMeter::Reading(), juce::Time::getMillisecondCounterHiRes());
-    repaint();
+
+    // Thirty repaints a second of a meter that shows the same thing were
+    // most of an idle editor's drawing: only a visible change draws.
+    if (getDrawn() != before)
+        repaint();
+}
+
+LevelMeterView::Drawn LevelMeterView::getDrawn() const
+{
+    auto bounds = getLocalBounds().toFloat();
+
+    if (horizontal)
+        bounds = { bounds.getHeight(), bounds.getWidth() };
+
+    const auto bars = barsArea (bounds);
+    const auto row = [&bars] (float decibels) { return juce::roundToInt (yOf (bars, decibels)); };
+    Drawn drawn;
+    drawn.channels = numChannels;
+
+    for (int c = 0; c < juce::jmax (1, numChannels); ++c)
+    {
+        const auto& ch = channels[(size_t) c];
+        drawn.columns[(size_t) c] = { row (ch.peak), row (ch.rms), ch.hold > floorDecibels ? row (ch.hold) : -1,
+                                      ch.clipped };
+    }
+
+    return drawn;
 }
 
 void LevelMeterView::update (const LevelMeter::Reading& reading, double nowMs)
@@ -71,10 +99,13 @@ void LevelMeterView::update (const LevelMeter::Reading& reading, double nowMs)
 
 void LevelMeterView::resetClipLights()
 {
-    for (auto& ch : channels)
-        ch.clipped = false;
+    bool wasLit = false;
 
-    repaint();
+    for (auto& ch : channels)
+        wasLit = std::exchange (ch.clipped, false) || wasLit;
+
+    if (wasLit)
+        repaint();
 }
 
 void LevelMeterView::mouseDown (const juce::MouseEvent&) { resetClipLights(); }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 /** A level meter for one to two channels: per channel a peak bar with a
@@ -13,7 +14,9 @@
     The scale runs linearly in decibels from -60 (bottom) to +6 dBFS (top).
     It reads its LevelMeter on its own timer (30 per second) and never
     writes anything back but the reset of what it took; nothing it shows is
-    a parameter or part of any state. Vertical, or horizontal (the strip's
+    a parameter or part of any state. It repaints only when a reading moves
+    something it draws by at least a pixel (or a clip light), so a silent
+    or steady meter costs a timer and no drawing. Vertical, or horizontal (the strip's
     compact meter, clip lights at the right). Message thread. */
 class LevelMeterView : public juce::Component,
                        private juce::Timer
@@ -41,6 +44,27 @@ public:
     float getRmsDecibels (int channel) const { return channels[(size_t) channel].rms; }
     float getHoldDecibels (int channel) const { return channels[(size_t) channel].hold; }
     bool isClipLit (int channel) const { return channels[(size_t) channel].clipped; }
+    /** What the meter draws, in whole pixels of its bars: two states that
+        compare equal draw the same picture. */
+    struct Drawn
+    {
+        struct Column
+        {
+            int peak = 0, rms = 0, hold = -1;
+            bool clipped = false;
+            bool operator== (const Column& o) const
+            {
+                return peak == o.peak && rms == o.rms && hold == o.hold && clipped == o.clipped;
+            }
+        };
+
+        int channels = 0;
+        std::array<Column, LevelMeter::maxChannels> columns {};
+        bool operator== (const Drawn& o) const { return channels == o.channels && columns == o.columns; }
+        bool operator!= (const Drawn& o) const { return ! operator== (o); }
+    };
+    Drawn getDrawn() const;
+
     /** Puts out the clip lights (what a click does). */
     void resetClipLights();
 

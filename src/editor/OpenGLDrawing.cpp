@@ -1,6 +1,7 @@
 #include "editor/OpenGLDrawing.h"
 
 #include "editor/DisplayProbe.h"
+#include "editor/DrawingChoice.h"
 
 namespace
 {
@@ -21,7 +22,12 @@ void OpenGLDrawing::attach()
     if (isAttached() || fellBack)
         return;
 
-    if (! DisplayProbe::offersOpenGL())
+    // The display is probed only when OpenGL might be used: forced software
+    // drawing opens no display connection of its own.
+    const auto setting = DrawingChoice::currentSetting();
+    const auto offered = setting != DrawingChoice::Setting::software && DisplayProbe::offersOpenGL();
+
+    if (! DrawingChoice::shouldTryOpenGL (setting, offered))
     {
         fellBack = true;
         return;
@@ -40,13 +46,36 @@ void OpenGLDrawing::detach()
         context.detach();
 }
 
-void OpenGLDrawing::newOpenGLContextCreated() { created = true; }
+void OpenGLDrawing::newOpenGLContextCreated()
+{
+    // On the render thread, with the context current.
+    if (auto* name = juce::gl::glGetString (juce::gl::GL_RENDERER))
+        rendererName = juce::String::fromUTF8 (reinterpret_cast<const char*> (name));
+
+    created = true;
+}
+
+juce::String OpenGLDrawing::getRendererName() const { return created.load() ? rendererName : juce::String(); }
+
+void OpenGLDrawing::fallBack()
+{
+    detach();
+    fellBack = true;
+    keptOpenGL = false;
+    target.repaint();
+}
 
 void OpenGLDrawing::timerCallback()
 {
     if (created.load())
     {
         stopTimer();
+
+        if (DrawingChoice::keepsOpenGL (DrawingChoice::currentSetting(), rendererName))
+            keptOpenGL = true;
+        else
+            fallBack();
+
         return;
     }
 
@@ -59,7 +88,5 @@ void OpenGLDrawing::timerCallback()
     if (waitedMs < patienceMs)
         return;
 
-    detach();
-    fellBack = true;
-    target.repaint();
+    fallBack();
 }

@@ -1,5 +1,4 @@
 #include "skins/Skin.h"
-#include "model/LockProbe.h"
 #include "model/OutsideText.h"
 
 #include "model/XmlText.h"
@@ -26,6 +25,7 @@ Skin::~Skin()
     loader->stop();
     masterReference.clear();
     comps.deleteAllItems();
+    backgroundImage.release();
 }
 
 void Skin::loadFromFile (const juce::File& descriptionFile)
@@ -52,7 +52,7 @@ void Skin::loadFromXml (const juce::XmlElement& root)
 
     {
         const juce::ScopedLock sl (pictureLock);
-        backgroundImage = {};
+        backgroundImage.release();
     }
 
     if (auto* compsElement = root.getChildByName ("comps"))
@@ -70,7 +70,35 @@ void Skin::loadFromXml (const juce::XmlElement& root)
     }
 
     setScale (fitScale(), true);
-    loader->start();
+    described = true;
+
+    // Pictures only for views: without one the description is all a load reads.
+    if (picturesInUse())
+        loader->start();
+}
+
+void Skin::addPictureUse()
+{
+    if (++pictureUses == 1 && described)
+        loader->start();
+}
+
+void Skin::removePictureUse()
+{
+    if (--pictureUses == 0)
+        releasePictures();
+}
+
+void Skin::releasePictures()
+{
+    // The loader writes the pictures: it stops before they go.
+    loader->reset();
+
+    const juce::ScopedLock sl (pictureLock);
+    backgroundImage.release();
+
+    for (auto* comp : comps.getItems())
+        comp->releasePicture();
 }
 
 void Skin::clear()
@@ -172,15 +200,17 @@ juce::Image Skin::getBackgroundImage()
 {
     const juce::ScopedLock sl (pictureLock);
 
-    if (! backgroundImage.isValid())
-        backgroundImage = loadPicture ("background");
+    if (! backgroundImage.isEmpty())
+        return backgroundImage.getImage();
 
-    return backgroundImage;
+    juce::Image unheld;
+    backgroundImage = loadPicture ("background", unheld);
+    return backgroundImage.isEmpty() ? unheld : backgroundImage.getImage();
 }
 
 void Skin::setUsableAreaSource (UsableAreaSource source) { usableArea = std::move (source); }
 
-juce::Image Skin::loadPicture (const juce::String& baseName) const
+juce::File Skin::findPicture (const juce::String& baseName) const
 {
     if (file == juce::File() || baseName.isEmpty())
         return {};
@@ -192,8 +222,21 @@ juce::Image Skin::loadPicture (const juce::String& baseName) const
     if (picture.getParentDirectory() != folder || ! picture.existsAsFile())
         return {};
 
-    LockProbe::note (LockProbe::Work::pictureDecode);
-    return juce::ImageFileFormat::loadFrom (picture);
+    return picture;
+}
+
+PictureCache::Hold Skin::loadPicture (const juce::String& baseName, juce::Image& unheld) const
+{
+    const auto picture = findPicture (baseName);
+
+    if (picture == juce::File())
+        return {};
+
+    if (picturesInUse())
+        return PictureCache::shared().acquire (picture);
+
+    unheld = PictureCache::shared().peek (picture);
+    return {};
 }
 
 juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()
@@ -287,6 +330,15 @@ void Skin::Loader::run()
     }
 
     progress = 1.0;
+}
+
+//==============================================================================
+Skin::PictureUse::PictureUse (Skin& s) : skin (&s) { s.addPictureUse(); }
+
+Skin::PictureUse::~PictureUse()
+{
+    if (auto* s = skin.get())
+        s->removePictureUse();
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "model/PropertySource.h"
 #include "model/SimpleNamableObject.h"
 #include "skins/BoundsDriver.h"
+#include "skins/PictureCache.h"
 #include "skins/SkinComp.h"
 
 #include <atomic>
@@ -18,10 +19,16 @@
     unscaled size, its origin the point comp areas are measured from). The
     comps are the children of its first "comps" element, in document order.
 
-    Loading a description replaces every comp, refits the scale to the screen
-    and starts the Loader, which decodes the pictures on a background thread;
-    its progress is exactly 1.0 only once every picture is in, and views draw
-    pictures only then, so they never read one the loader is writing.
+    Loading a description replaces every comp and refits the scale to the
+    screen; it decodes no picture. Pictures are for views: while at least one
+    PictureUse (an open view holds one) is alive, the Loader decodes them on
+    a background thread, after every load and when the first use begins; its
+    progress is exactly 1.0 only once every picture is in, and views draw
+    pictures only then, so they never read one the loader is writing. When
+    the last use ends the skin lets go of its pictures and the progress goes
+    back to 0. An instance on every channel of a session thus holds pictures
+    only for the editors that are open, and those share them: the pictures
+    come from the process-wide PictureCache.
     Pictures are looked up only in the folder of the description; a missing
     or broken picture stays empty. Nothing is thrown or logged.
 
@@ -34,6 +41,7 @@ class Skin : public SimpleNamableObject,
 public:
     class Loader;
     class ResetSizeButton;
+    class PictureUse;
 
     /** The usable area (without menu bar and dock) of the main display, in
         logical pixels; empty when there is no display. */
@@ -88,8 +96,14 @@ public:
     /** Sends every comp's change notification, from the last comp to the first. */
     void notifyComps (bool synchronously);
 
-    /** The background picture, decoded first if it is still empty. */
+    /** The background picture. While the pictures are in use it is held
+        (decoded first if still empty); otherwise it is looked up without
+        being kept, so asking holds nothing. */
     juce::Image getBackgroundImage();
+
+    /** True while some PictureUse is alive: pictures are decoded and held.
+        Any thread. */
+    bool picturesInUse() const noexcept { return pictureUses.load() > 0; }
 
     Loader& getLoader() noexcept { return *loader; }
 
@@ -117,10 +131,15 @@ public:
     /** Guards the pictures of the skin and its comps against being decoded by
         the loader and the message thread at once. */
     juce::CriticalSection& getPictureLock() noexcept { return pictureLock; }
-    /** Decodes "<baseName>.jpg" from the description's folder; empty when it
-        is missing, not a picture, or the name would leave that folder.
-        Called with the picture lock held. */
-    juce::Image loadPicture (const juce::String& baseName) const;
+    /** "<baseName>.jpg" in the description's folder; none when it is
+        missing or the name would leave that folder. */
+    juce::File findPicture (const juce::String& baseName) const;
+
+    /** The picture "<baseName>.jpg" (see findPicture()): held through the
+        process's picture cache while the pictures are in use, otherwise
+        looked up without a hold (the hold is then empty and `unheld` gets
+        the picture). Called with the picture lock held. */
+    PictureCache::Hold loadPicture (const juce::String& baseName, juce::Image& unheld) const;
 
 protected:
     /** Stops the loader, discards every comp without the edit history ever
@@ -128,6 +147,12 @@ protected:
     void clear();
 
 private:
+    friend class PictureUse;
+    void addPictureUse();
+    void removePictureUse();
+    /** Stops the loader and lets go of every picture the skin holds. */
+    void releasePictures();
+
     juce::File file;
     juce::Value scale { -1.0 }; // negative: never fitted nor set
     juce::Value showParameterReadouts { false };
@@ -137,7 +162,10 @@ private:
     UsableAreaSource usableArea;
 
     juce::CriticalSection pictureLock;
-    juce::Image backgroundImage;
+    PictureCache::Hold backgroundImage;
+    std::atomic<int> pictureUses { 0 };
+    // A skin that never read a description has nothing to load.
+    bool described = false;
 
     std::unique_ptr<Loader> loader;
 
@@ -180,6 +208,22 @@ private:
     std::atomic<double> progress { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (Loader)
+};
+
+//==============================================================================
+/** Keeps a skin's pictures decoded while it lives (an open view holds one).
+    The first use starts the loader, the end of the last lets the pictures
+    go. Message thread. */
+class Skin::PictureUse
+{
+public:
+    explicit PictureUse (Skin& skin);
+    ~PictureUse();
+
+private:
+    juce::WeakReference<Skin> skin;
+
+    JUCE_DECLARE_NON_COPYABLE (PictureUse)
 };
 
 //==============================================================================

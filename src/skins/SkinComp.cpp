@@ -42,7 +42,7 @@ void SkinComp::loadFromXml (const juce::XmlElement& element)
     gradient = XmlText::getFiniteDouble (element, "gradient", 0.0);
     textColour = juce::Colour::fromString (element.getStringAttribute ("textcolour", "ffffffff"));
 
-    releaseImage();
+    releasePicture();
 
     const auto position = getList() != nullptr ? getList()->indexOf (this) : -1;
     parameterIndex = element.getIntAttribute ("parameterIndex", position);
@@ -55,26 +55,28 @@ juce::Image SkinComp::getImage()
     auto* s = getSkin();
 
     if (s == nullptr)
-        return image;
+        return image.getImage();
 
     const juce::ScopedLock sl (s->getPictureLock());
 
-    if (! image.isValid())
-        image = s->loadPicture (getName());
+    if (! image.isEmpty())
+        return image.getImage();
 
-    return image;
+    juce::Image unheld;
+    image = s->loadPicture (getName(), unheld);
+    return image.isEmpty() ? unheld : image.getImage();
 }
 
-void SkinComp::releaseImage()
+void SkinComp::releasePicture()
 {
     if (auto* s = getSkin())
     {
         const juce::ScopedLock sl (s->getPictureLock());
-        image = {};
+        image.release();
     }
     else
     {
-        image = {};
+        image.release();
     }
 }
 

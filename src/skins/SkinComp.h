@@ -3,6 +3,7 @@
 #include "model/ListItem.h"
 #include "model/SimpleNamableObject.h"
 #include "skins/BoundsDriver.h"
+#include "skins/PictureCache.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,9 +36,13 @@ public:
         released so it is loaded again, then a change is broadcast. */
     virtual void loadFromXml (const juce::XmlElement& element);
 
-    /** The picture strip, decoded on first use; empty when the file is
-        missing or no picture. Safe on the loader thread. */
+    /** The picture strip; empty when the file is missing or no picture.
+        While the skin's pictures are in use it is held (decoded on first
+        use), otherwise looked up without being kept. Safe on the loader
+        thread. */
     virtual juce::Image getImage();
+    /** Lets go of the picture strip (the skin's pictures are no longer in use). */
+    void releasePicture();
 
     //==========================================================================
     /** The value a comp shows when nothing feeds it one (0 for a plain comp). */
@@ -102,8 +107,6 @@ public:
 private:
     static constexpr int minimumSize = 4;
 
-    void releaseImage();
-
     juce::WeakReference<Skin> skin;
 
     BoundsDriver graphicArea { 0, 0, 20, 20 };
@@ -118,7 +121,7 @@ private:
     double value = 0.0;
 
     // Written by the loader thread, under the skin's picture lock.
-    juce::Image image;
+    PictureCache::Hold image;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SkinComp)
     JUCE_DECLARE_NON_COPYABLE (SkinComp)

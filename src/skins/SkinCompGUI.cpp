@@ -135,13 +135,22 @@ void SkinCompGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (c != nullptr && source == c)
     {
-        // The comp's change also carries scale changes: follow them.
+        // The comp's change also carries scale changes: follow them (a new
+        // size repaints by itself).
         updateBounds();
 
         if (c->getType() != maskType)
+        {
             rebuildMask();
+            lastShown.reset();
+        }
 
-        repaint();
+        if (const auto shown = whatIsShown(); ! lastShown.has_value() || ! (shown == *lastShown))
+        {
+            lastShown = shown;
+            repaint();
+        }
+
         return;
     }
 
@@ -149,6 +158,28 @@ void SkinCompGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 }
 
 void SkinCompGUI::resized() { rebuildMask(); }
+
+SkinCompGUI::Shown SkinCompGUI::whatIsShown() const
+{
+    auto* c = comp.get();
+    auto* v = view.get();
+    auto* skin = v != nullptr ? v->getSkin() : nullptr;
+    Shown shown;
+
+    if (c == nullptr || skin == nullptr)
+        return shown;
+
+    shown.ready = skin->getLoader().getProgress() >= 1.0;
+    const auto frames = chooseFrames (c->getType(), c->getStart(), c->getEnd(), c->getValue(), c->interpolates());
+    shown.row = frames.row;
+    shown.nextRow = frames.nextRow;
+    shown.nextOpacity = juce::roundToInt (frames.nextOpacity * 256.0);
+
+    if (c->getType() == SkinComp::choice)
+        shown.caption = c->getCaption();
+
+    return shown;
+}
 
 void SkinCompGUI::paint (juce::Graphics& g)
 {

@@ -4,11 +4,16 @@
 #include "skins/SkinComp.h"
 #include "skins/SkinViewComp.h"
 
+#include <optional>
+
 /** Paints one comp: the frame of its picture strip that its value selects,
     stretched over the comp's scaled graphic area and masked to a rectangle
     or an ellipse with soft edges. Black while the skin's pictures are still
     loading (pictures are read only once they are all in). A parameter
-    change repaints this component alone. Message thread. */
+    change repaints this component alone, and only when it shows another
+    frame (a knob's strip has fewer frames than its parameter has values,
+    and the gain-reduction read-out moves with every meter tick while the
+    compressor works). Message thread. */
 class SkinCompGUI : public BoundDrivenComponent
 {
 public:
@@ -45,6 +50,21 @@ public:
 
 private:
     void rebuildMask();
+
+    /** Everything a paint depends on that a comp's change may alter. */
+    struct Shown
+    {
+        bool ready = false;
+        int row = 0, nextRow = 0, nextOpacity = 0; // opacity in 1/256ths: what a pixel can show
+        juce::String caption;
+        bool operator== (const Shown& o) const
+        {
+            return ready == o.ready && row == o.row && nextRow == o.nextRow && nextOpacity == o.nextOpacity &&
+                   caption == o.caption;
+        }
+    };
+    Shown whatIsShown() const;
+    std::optional<Shown> lastShown;
 
     juce::WeakReference<SkinComp> comp;
     juce::WeakReference<SkinViewComp> view;

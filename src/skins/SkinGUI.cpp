@@ -26,6 +26,7 @@ SkinGUI::SkinGUI (Skin& skin, double initialScale) : SkinViewComp (&skin)
     skin.getComps().addChangeListener (this);
     skin.getBounds().addChangeListener (this);
     skin.getLoader().addChangeListener (this);
+    pictureUse.emplace (skin);
 }
 
 SkinGUI::~SkinGUI()
@@ -44,6 +45,10 @@ SkinGUI::~SkinGUI()
     // Controls first: they hold parameters the comps' pictures show.
     compControlls.clear();
     compGUIs.clear();
+
+    backgroundSource = {};
+    scaledBackground = {};
+    pictureUse.reset();
 }
 
 std::unique_ptr<SkinCompGUI> SkinGUI::createCompGUI (SkinComp& comp)
@@ -211,6 +216,31 @@ void SkinGUI::paintOverChildren (juce::Graphics& g)
     g.drawFittedText (loadingText (progress), getLocalBounds(), juce::Justification::centred, 2, 0.7f);
     g.setColour (juce::Colours::white.withAlpha (0.5f));
     g.fillRect (0, 0, getWidth(), (int) std::trunc (progress * getHeight()));
+}
+
+juce::Rectangle<int> SkinGUI::focusRingArea() const
+{
+    auto* focused = findFocusedControl();
+
+    if (focused == nullptr)
+        return {};
+
+    // The ring's outline (3 pixels out, 2.5 wide) and its anti-aliased edge.
+    return getLocalArea (focused, focused->getLocalBounds()).expanded (6);
+}
+
+void SkinGUI::globalFocusChanged (juce::Component*)
+{
+    // Focus moves often (every click elsewhere in the host): the whole face
+    // is not redrawn for it.
+    const auto ring = focusRingArea();
+
+    if (ring == lastFocusRing)
+        return;
+
+    repaint (lastFocusRing);
+    repaint (ring);
+    lastFocusRing = ring;
 }
 
 juce::Component* SkinGUI::findFocusedControl() const

@@ -5,6 +5,8 @@
 #include "skins/SkinCompGUI.h"
 #include "skins/SkinViewComp.h"
 
+#include <optional>
+
 /** Shows a skin: its background stretched over the whole view, one painted
     frame and one control per comp, and a "loading N%" overlay until every
     picture is in. The view is always the design size times the skin's
@@ -60,7 +62,10 @@ public:
     static juce::String loadingText (double progress);
 
 private:
-    void globalFocusChanged (juce::Component*) override { repaint(); }
+    /** Repaints where the focus ring was and where it is now, nothing else. */
+    void globalFocusChanged (juce::Component*) override;
+    /** The area the ring round the focused control covers; empty without one. */
+    juce::Rectangle<int> focusRingArea() const;
 
 protected:
     /** The skin's loader progress (1 without a skin: nothing to wait for). */
@@ -77,6 +82,9 @@ private:
     juce::ResizableBorderComponent border { this, this };
     juce::Value scale;
     juce::Image backgroundSource, scaledBackground;
+    juce::Rectangle<int> lastFocusRing;
+    // The view is what the skin decodes its pictures for.
+    std::optional<Skin::PictureUse> pictureUse;
 
     JUCE_DECLARE_NON_COPYABLE (SkinGUI)
 };

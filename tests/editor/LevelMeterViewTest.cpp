@@ -2,6 +2,7 @@
 // view makes of it (peak, RMS, the 1.5 s hold, the latching clip light).
 #include "editor/LevelMeterView.h"
 #include "editor/MultiFXGUI.h"
+#include "support/MessagePump.h"
 #include "support/MouseGestures.h"
 #include "support/PluginInstance.h"
 
@@ -173,4 +174,67 @@ TEST (LevelMeterView, TheStripWithoutASkinShowsACompactOutputMeter)
     juce::FileOutputStream out (file);
     EXPECT_TRUE (
         juce::PNGImageFormat().writeImageToStream (strip.createComponentSnapshot (strip.getLocalBounds()), out));
+}
+
+TEST (LevelMeterView, DrawsAgainOnlyWhenAReadingMovesWhatItShows)
+{
+    LevelMeter unused;
+    LevelMeterView view (unused, "in");
+    view.setSize (20, 200);
+
+    view.update (readingOf (0.5f, 0.35f), 0.0);
+    const auto first = view.getDrawn();
+
+    struct Case
+    {
+        float peak, rms;
+        bool moves;
+    };
+
+    // The next reading a timer tick later: the same, or a small fraction of
+    // a pixel away (the bars are about 180 pixels for 66 dB), draws the same
+    // picture; a louder peak, a falling RMS or a clip does not.
+    for (auto c : { Case { 0.5f, 0.35f, false }, Case { 0.5003f, 0.3502f, false }, Case { 0.6f, 0.35f, true },
+                    Case { 0.5f, 0.2f, true }, Case { 1.0f, 0.35f, true } })
+    {
+        LevelMeterView next (unused, "in");
+        next.setSize (20, 200);
+        next.update (readingOf (0.5f, 0.35f), 0.0);
+        next.update (readingOf (c.peak, c.rms), 33.0);
+        EXPECT_EQ (next.getDrawn() != first, c.moves) << c.peak << " " << c.rms;
+    }
+}
+
+TEST (LevelMeterView, ASilentMeterOnScreenPaintsNothingAfterItsFirstPicture)
+{
+    struct CountingMeterView : LevelMeterView
+    {
+        using LevelMeterView::LevelMeterView;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            LevelMeterView::paint (g);
+        }
+        int paints = 0;
+    };
+
+    LevelMeter meter;
+    CountingMeterView view (meter, "in");
+    view.setSize (20, 200);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    ASSERT_TRUE (MessagePump::waitFor ([&] { return view.paints > 0; }));
+    ASSERT_TRUE (MessagePump::letTimersRun (100));
+    const auto shown = view.paints;
+
+    // A dozen of the meter's timer ticks, all silent.
+    ASSERT_TRUE (MessagePump::letTimersRun (400));
+    EXPECT_EQ (view.paints, shown);
+
+    // A level moves the bars: it is drawn.
+    std::vector<float> block (256, 0.5f);
+    const float* channels[] = { block.data(), block.data() };
+    meter.publish (channels, 2, 256);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return view.paints > shown; }));
+    view.removeFromDesktop();
 }

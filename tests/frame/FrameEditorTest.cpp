@@ -181,10 +181,10 @@ TEST (FrameEditor, WithContentTheContentsSizeWinsOverTheStoredOne)
     PluginInstance instance;
     auto& skin = TestSkins::skinOf (instance.product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     instance.frame.setEditorSize (150, 50);
 
     auto editor = openEditor (*instance.processor);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     auto* content = editor->getContent();
     ASSERT_NE (dynamic_cast<SkinGUI*> (content), nullptr);
     const int w = content->getWidth();
@@ -201,8 +201,8 @@ TEST (FrameEditor, AnyResizeOfASkinnedEditorBecomesAScaleOfTheWholeFace)
     PluginInstance instance;
     auto& skin = TestSkins::skinOf (instance.product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     auto editor = openEditor (*instance.processor);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     auto* view = editor->getSkinView();
     ASSERT_NE (view, nullptr);
     const auto dw = skin.getWidth(), dh = skin.getHeight();
@@ -587,9 +587,9 @@ TEST (FrameEditor, PicturesOfTheEditorWithTheDefaultSkin)
     PluginInstance instance;
     auto& skin = TestSkins::skinOf (instance.product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     auto editor = openEditor (*instance.processor);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     ASSERT_NE (dynamic_cast<SkinGUI*> (editor->getContent()), nullptr);
     const auto contentSize = editor->getContent()->getBounds();
     EXPECT_EQ (editor->getWidth(), contentSize.getWidth());
@@ -1049,8 +1049,8 @@ struct FaceFixture : ::testing::Test
     FaceFixture()
     {
         skin.setUsableAreaSource (TestSkins::testDisplayArea);
-        EXPECT_TRUE (TestSkins::waitForPictures (skin));
         editor = openEditor (*instance.processor);
+        EXPECT_TRUE (TestSkins::waitForPictures (skin));
         view = editor->getSkinView();
         editor->addToDesktop (0);
         editor->setVisible (true);

@@ -122,6 +122,8 @@ void skin (const uint8_t* data, size_t size)
     file.replaceWithData (data, juce::jmin (size, (size_t) 1 << 20));
 
     ZELKSkin skin;
+    // As under an open editor, so the loader runs on what was read.
+    Skin::PictureUse pictures (skin);
     skin.loadFromFile (file);
 
     ParameterList parameters ("editor");

@@ -47,11 +47,11 @@ TEST (ProductSkinView, ShowsTheChosenSkinAndFollowsSwitchesAndTheSavedScale)
     auto& product = productOf (*p);
     auto& skin = TestSkins::skinOf (product);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     auto content = product.createContentComponent();
     auto* view = dynamic_cast<SkinGUI*> (content.get());
     ASSERT_NE (view, nullptr);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
     EXPECT_EQ (skin.getName(), "TORVIK");
     EXPECT_EQ (view->getNumCompGUIs(), faceComps (product));
     EXPECT_EQ (view->getWidth(), (int) (skin.getWidth() * skin.getScale()));

@@ -45,6 +45,8 @@ struct StripWithSkin
     CompStrip strip;
     ParameterList parameters;
     ZELKSkin skin;
+    // As the editor would hold it: the pictures are decoded for it.
+    Skin::PictureUse pictures { skin };
 };
 } // namespace
 

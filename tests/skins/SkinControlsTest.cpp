@@ -59,9 +59,9 @@ struct SkinControls : ::testing::Test
         parameters.addParameter (&level, "level");
         parameters.addParameter (&meter, "meter");
         productSkin.bindParameters (parameters);
-        ASSERT_TRUE (TestSkins::waitForPictures (*skin));
 
         view = std::make_unique<SkinGUI> (*skin, 1.0);
+        ASSERT_TRUE (TestSkins::waitForPictures (*skin));
         host.add (*view, view->getBounds());
     }
 

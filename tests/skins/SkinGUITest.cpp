@@ -1,4 +1,5 @@
 #include "skins/SkinGUI.h"
+#include "support/MessagePump.h"
 #include "support/MouseGestures.h"
 #include "support/TestFolders.h"
 #include "support/TestSkins.h"
@@ -125,9 +126,9 @@ TEST_F (SkinView, LoadingOverlayGrowsAndGoes)
     auto folder = TestFolders::makeTemporaryFolder ("overlay");
     TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 200, 100, juce::Colours::white);
     skin.loadFromFile (TestSkins::writeDescription (folder, designSkin ("0 0 200 100")));
-    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     ProgressView view (skin, 1.0);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
 
     for (auto progress : { 0.25, 0.5, 0.75 })
     {
@@ -182,4 +183,83 @@ TEST_F (SkinView, FirstCompLiesOnTopAndReloadsRebuildTheComps)
     EXPECT_EQ (view.getNumCompGUIs(), 1);
     EXPECT_NE (view.findControll ("only"), nullptr);
     EXPECT_EQ (view.getWidth(), (int) (100 * skin.getScale()));
+}
+
+TEST_F (SkinView, ACompPaintsAgainOnlyWhenItShowsAnotherFrameAndOnlyItself)
+{
+    /** Counts the paints of each comp's picture. */
+    struct CountingView : SkinGUI
+    {
+        struct Painted : SkinCompGUI
+        {
+            using SkinCompGUI::SkinCompGUI;
+            void paint (juce::Graphics& g) override
+            {
+                ++paints;
+                SkinCompGUI::paint (g);
+            }
+            int paints = 0;
+        };
+
+        using SkinGUI::SkinGUI;
+        std::unique_ptr<SkinCompGUI> createCompGUI (SkinComp& comp) override
+        {
+            return std::make_unique<Painted> (comp, *this);
+        }
+        int paintsOf (int index) const
+        {
+            auto* painted = dynamic_cast<Painted*> (getCompGUI (index));
+            return painted != nullptr ? painted->paints : -1;
+        }
+    };
+
+    auto folder = TestFolders::makeTemporaryFolder ("repaints");
+    TestSkins::writeJpeg (folder.getChildFile ("background.jpg"), 200, 100, juce::Colours::white);
+    TestSkins::writeJpeg (folder.getChildFile ("knob.jpg"), 20, 220);
+    TestSkins::writeJpeg (folder.getChildFile ("lamp.jpg"), 20, 20);
+    // The view first, so its own kind of comp GUIs is made when the comps come.
+    CountingView view (skin, 1.0);
+    // A knob of 11 frames, and a display far from it. GUIs are made last first.
+    skin.loadFromFile (TestSkins::writeDescription (
+        folder, designSkin ("0 0 200 100", "<k id='knob' graphicarea='10 10 20 20' type='1' end='10'/>"
+                                           "<k id='lamp' graphicarea='150 60 20 20'/>")));
+    skin.getComps().dispatchPendingMessages();
+    ASSERT_EQ (view.getNumCompGUIs(), 2);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    ASSERT_TRUE (TestSkins::waitForPictures (skin));
+    auto& knob = *skin.getComps().getTypedItem (0);
+    const int knobGUI = 1, lampGUI = 0;
+    ASSERT_EQ (view.getCompGUI (knobGUI)->getComp(), &knob);
+
+    // Until the window has shown what it has to (its first exposure, the
+    // pictures' arrival): two rounds of timers without a paint.
+    auto settle = [&]
+    {
+        skin.getLoader().dispatchPendingMessages();
+
+        for (int round = 0; round < 50; ++round)
+        {
+            const auto before = view.paintsOf (0) + view.paintsOf (1);
+            EXPECT_TRUE (MessagePump::letTimersRun (100));
+
+            if (view.paintsOf (0) + view.paintsOf (1) == before)
+                break;
+        }
+    };
+    settle();
+    const auto knobPaints = view.paintsOf (knobGUI), lampPaints = view.paintsOf (lampGUI);
+    ASSERT_GT (knobPaints, 0);
+
+    // Within frame 0 (value x 10 below 1): nothing to draw.
+    knob.setValue (0.05);
+    settle();
+    EXPECT_EQ (view.paintsOf (knobGUI), knobPaints);
+
+    // Frame 5: the knob draws, the lamp elsewhere does not.
+    knob.setValue (0.5);
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return view.paintsOf (knobGUI) > knobPaints; }));
+    settle();
+    EXPECT_EQ (view.paintsOf (lampGUI), lampPaints);
+    view.removeFromDesktop();
 }

@@ -49,6 +49,8 @@ struct SkinFolder : ::testing::Test
 
     juce::File folder, description;
     Skin skin;
+    // As an open view would: the loader decodes the pictures for it.
+    Skin::PictureUse pictures { skin };
 };
 } // namespace
 
@@ -149,6 +151,7 @@ TEST_F (SkinFolder, ReloadingWhileLoadingWaitsForThePictureInHand)
 
     // A skin destroyed mid-load stops its loader first.
     auto other = std::make_unique<Skin>();
+    Skin::PictureUse otherPictures (*other);
     other->setUsableAreaSource (TestSkins::testDisplayArea);
     other->loadFromFile (many);
     other.reset();
@@ -157,6 +160,7 @@ TEST_F (SkinFolder, ReloadingWhileLoadingWaitsForThePictureInHand)
 TEST (Skin, MissingCompsElementGivesNoComps)
 {
     Skin skin;
+    Skin::PictureUse pictures (skin);
     skin.setUsableAreaSource (TestSkins::testDisplayArea);
     skin.loadFromXml (*juce::parseXML ("<skin name='bare' bounds='0 0 10 10'><comp id='x'/></skin>"));
 
@@ -303,6 +307,7 @@ TEST_F (SkinFolder, ProgressStepsOncePerPictureAndIsOneOnlyWhenAllAreIn)
     for (auto c : { Case { "", "" }, Case { "<k id='a'/><k id='b'/><k id='c'/>", "c@0.25,b@0.5,a@0.75" } })
     {
         ProgressSkin progressSkin;
+        Skin::PictureUse progressPictures (progressSkin);
         progressSkin.setUsableAreaSource (TestSkins::testDisplayArea);
         progressSkin.loadFromFile (
             TestSkins::writeDescription (folder, juce::String ("<skin><comps>") + c.comps + "</comps></skin>"));

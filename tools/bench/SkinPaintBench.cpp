@@ -21,8 +21,8 @@ struct SkinView
         skin.setUsableAreaSource ([] { return juce::Rectangle<int> (0, 0, 1920, 1080); });
         skin.loadFromFile (juce::File (TORVIK_SKINS_DIR).getChildFile (name).getChildFile ("skin.zelkskin"));
         skin.bindParameters (parameters);
-        skin.getLoader().waitForThreadToExit (-1);
         view = std::make_unique<SkinGUI> (skin, 1.5);
+        skin.getLoader().waitForThreadToExit (-1);
         canvas = juce::Image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
     }
 
