@@ -17,6 +17,10 @@ shards="${TORVIK_CTEST_SHARDS:-$(nproc)}"
 [ "$shards" -ge 1 ] || shards=1
 [ "$shards" -le 2 ] || shards=2
 
+# The test lists are written by running the test programs once (gtest
+# discovery at test time); done once here, so the shards only read them.
+(cd "$build_dir" && ctest -N "$@" > /dev/null)
+
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
