@@ -6,7 +6,13 @@
 namespace
 {
 constexpr int pollMs = 100;
-}
+
+// The renderer of the display does not change while the process runs: once
+// one editor's context named a software rasteriser, later editors do not
+// make a context only to let it go (each costs tens of megabytes and a
+// moment of the rasteriser's threads). Only the automatic choice uses it.
+std::atomic<bool> rendererLetGo { false };
+} // namespace
 
 OpenGLDrawing::OpenGLDrawing (juce::Component& t) : target (t)
 {
@@ -27,7 +33,8 @@ void OpenGLDrawing::attach()
     const auto setting = DrawingChoice::currentSetting();
     const auto offered = setting != DrawingChoice::Setting::software && DisplayProbe::offersOpenGL();
 
-    if (! DrawingChoice::shouldTryOpenGL (setting, offered))
+    if (! DrawingChoice::shouldTryOpenGL (setting, offered) ||
+        (setting == DrawingChoice::Setting::automatic && rendererLetGo.load()))
     {
         fellBack = true;
         return;
@@ -71,10 +78,19 @@ void OpenGLDrawing::timerCallback()
     {
         stopTimer();
 
-        if (DrawingChoice::keepsOpenGL (DrawingChoice::currentSetting(), rendererName))
+        const auto setting = DrawingChoice::currentSetting();
+
+        if (DrawingChoice::keepsOpenGL (setting, rendererName))
+        {
             keptOpenGL = true;
+        }
         else
+        {
+            if (setting == DrawingChoice::Setting::automatic)
+                rendererLetGo = true;
+
             fallBack();
+        }
 
         return;
     }
