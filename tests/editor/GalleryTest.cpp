@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int row = EditorLayout::rowHeight;
+constexpr int galleryRow = EditorLayout::rowHeight;
 
 /** A caption over a part of the gallery. */
 struct Caption : juce::Component
@@ -123,7 +123,7 @@ public:
     {
         g.fillAll (Palette::baseColour);
         g.setColour (Palette::baseDark);
-        g.fillRect (0, 0, getWidth(), row);
+        g.fillRect (0, 0, getWidth(), galleryRow);
     }
 
 private:
@@ -147,20 +147,21 @@ private:
 
     void buildToolbar()
     {
-        auto& power = make<IconButton> ({ 0, 0, row, row }, "power", "bypass");
+        auto& power = make<IconButton> ({ 0, 0, galleryRow, galleryRow }, "power", "bypass");
         power.setToggle (true);
-        make<IconButton> ({ row, 0, row, row }, "gear", "settings");
+        make<IconButton> ({ galleryRow, 0, galleryRow, galleryRow }, "gear", "settings");
         dry.setIconName ("dry");
-        control (dry, { 2 * row, 0, row, row });
-        make<juce::TextButton> ({ 3 * row, 0, 8 * EditorLayout::columnWidth, row }, "bus glue");
-        make<Caption> ({ 3 * row + 8 * EditorLayout::columnWidth + 6, 0, 300, row }, "change \"threshold\"");
-        make<IconButton> ({ getWidth() - row, 0, row, row }, "logo", "about");
+        control (dry, { 2 * galleryRow, 0, galleryRow, galleryRow });
+        make<juce::TextButton> ({ 3 * galleryRow, 0, 8 * EditorLayout::columnWidth, galleryRow }, "bus glue");
+        make<Caption> ({ 3 * galleryRow + 8 * EditorLayout::columnWidth + 6, 0, 300, galleryRow },
+                       "change \"threshold\"");
+        make<IconButton> ({ getWidth() - galleryRow, 0, galleryRow, galleryRow }, "logo", "about");
     }
 
     void buildControls()
     {
-        make<Caption> ({ 10, 26, 300, row }, "parameter controls");
-        const int x = 10, w = 96, h = row, gap = 4;
+        make<Caption> ({ 10, 26, 300, galleryRow }, "parameter controls");
+        const int x = 10, w = 96, h = galleryRow, gap = 4;
         int y = 50;
 
         auto pair = [&] (Parameter& p, const juce::String& name = {}) -> ParameterSlider&
@@ -213,7 +214,7 @@ private:
 
     void buildIcons()
     {
-        make<Caption> ({ 230, 26, 400, row }, "icon sheet");
+        make<Caption> ({ 230, 26, 400, galleryRow }, "icon sheet");
         const auto names = SVGIcon::getInstance().getIconNames();
         const int size = 28, columns = 12;
 
@@ -232,7 +233,7 @@ private:
     void buildWidgets()
     {
         const int x = 230, y = 270;
-        make<Caption> ({ x, y, 400, row }, "widgets");
+        make<Caption> ({ x, y, 400, galleryRow }, "widgets");
         make<juce::TextButton> ({ x, y + 26, 70, 22 }, "load");
         auto& on = make<juce::TextButton> ({ x + 76, y + 26, 70, 22 }, "snapshot");
         on.setToggleState (true, juce::dontSendNotification);
@@ -271,14 +272,14 @@ private:
 
     void buildSettings (MultiFxProduct& product)
     {
-        make<Caption> ({ 660, 26, 370, row }, "settings");
+        make<Caption> ({ 660, 26, 370, galleryRow }, "settings");
         auto& panel = make<SettingsPanel> ({ 660, 50, 370, 540 }, product);
         juce::ignoreUnused (panel);
     }
 
     void buildStatus()
     {
-        auto& status = make<BevelOverlayComp> ({ 0, getHeight() - row, getWidth(), row });
+        auto& status = make<BevelOverlayComp> ({ 0, getHeight() - galleryRow, getWidth(), galleryRow });
         auto help = std::make_unique<ParameterAnalyzer> (&threshold);
         help->setBounds (status.getLocalBounds());
         status.addAndMakeVisible (*help);

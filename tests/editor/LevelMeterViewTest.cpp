@@ -4,6 +4,7 @@
 #include "editor/MultiFXGUI.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
+#include "support/PaintCounting.h"
 #include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
@@ -207,19 +208,8 @@ TEST (LevelMeterView, DrawsAgainOnlyWhenAReadingMovesWhatItShows)
 
 TEST (LevelMeterView, ASilentMeterOnScreenPaintsNothingAfterItsFirstPicture)
 {
-    struct CountingMeterView : LevelMeterView
-    {
-        using LevelMeterView::LevelMeterView;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            LevelMeterView::paint (g);
-        }
-        int paints = 0;
-    };
-
     LevelMeter meter;
-    CountingMeterView view (meter, "in");
+    PaintCounting<LevelMeterView> view (meter, "in");
     view.setSize (20, 200);
     view.addToDesktop (0);
     view.setVisible (true);

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double jobRate = 44100.0;
 
 /** A render through a GainLatencyProcessor with the given latency; the
     processor's log and last instance stay reachable for the checks. */
@@ -78,7 +78,7 @@ TEST (RenderJob, OutputIsTheProcessedInputAlignedAndOfEqualLength)
     {
         const auto input = AudioFiles::noise (channels, numFrames, channels);
         const auto inputFile = folder.getChildFile ("in" + juce::String (channels) + ".wav");
-        ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, rate));
+        ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, jobRate));
 
         // Latencies below, across and beyond a block and beyond the file;
         // block sizes from one frame to more than the file.
@@ -97,7 +97,7 @@ TEST (RenderJob, OutputIsTheProcessedInputAlignedAndOfEqualLength)
                 const auto output = AudioFiles::read (options.output);
                 ASSERT_EQ (output.buffer.getNumChannels(), channels);
                 ASSERT_EQ (output.buffer.getNumSamples(), numFrames);
-                EXPECT_EQ (output.sampleRate, rate);
+                EXPECT_EQ (output.sampleRate, jobRate);
                 EXPECT_EQ (output.bitDepth, 32); // as the input
 
                 int mismatches = 0;
@@ -107,7 +107,7 @@ TEST (RenderJob, OutputIsTheProcessedInputAlignedAndOfEqualLength)
                 EXPECT_EQ (mismatches, 0);
 
                 EXPECT_TRUE (rig.log->nonRealtimeWhenPrepared);
-                EXPECT_EQ (rig.log->preparedRate, rate);
+                EXPECT_EQ (rig.log->preparedRate, jobRate);
                 EXPECT_EQ (rig.log->preparedBlockSize, block);
                 EXPECT_EQ (rig.log->preparedChannels, channels);
                 EXPECT_LE (rig.log->largestBlock, block);
@@ -130,7 +130,7 @@ TEST (RenderJob, OutputFormatAndBitDepthFollowTheOutputName)
     const auto folder = TestFolders::makeTemporaryFolder ("render-formats");
     const auto input = AudioFiles::noise (2, 1000);
     const auto inputFile = folder.getChildFile ("in.wav");
-    ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, rate, 16));
+    ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, jobRate, 16));
 
     struct Case
     {
@@ -167,7 +167,7 @@ TEST (RenderJob, SetsParametersByNameAndTextInTheirUnits)
 {
     const auto folder = TestFolders::makeTemporaryFolder ("render-set");
     const auto inputFile = folder.getChildFile ("in.wav");
-    ASSERT_TRUE (AudioFiles::writeWav (inputFile, AudioFiles::noise (2, 100), rate));
+    ASSERT_TRUE (AudioFiles::writeWav (inputFile, AudioFiles::noise (2, 100), jobRate));
 
     struct Case
     {
@@ -219,7 +219,7 @@ TEST (RenderJob, PresetThenSettingsThenOversamplingThroughTheHooks)
     const auto folder = TestFolders::makeTemporaryFolder ("render-hooks");
     const auto inputFile = folder.getChildFile ("in.wav");
     const auto input = AudioFiles::noise (2, 200);
-    ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, rate));
+    ASSERT_TRUE (AudioFiles::writeWav (inputFile, input, jobRate));
 
     Rig rig;
     juce::StringArray calls;
@@ -292,7 +292,7 @@ TEST (RenderJob, BrokenProcessorsFailTheRenderAndWriteNothing)
 {
     const auto folder = TestFolders::makeTemporaryFolder ("render-broken");
     const auto inputFile = folder.getChildFile ("in.wav");
-    ASSERT_TRUE (AudioFiles::writeWav (inputFile, AudioFiles::noise (2, 4410), rate));
+    ASSERT_TRUE (AudioFiles::writeWav (inputFile, AudioFiles::noise (2, 4410), jobRate));
     const auto options = optionsFor (inputFile, folder.getChildFile ("out.wav"));
 
     Rig nan (10);

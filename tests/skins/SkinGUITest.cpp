@@ -1,6 +1,7 @@
 #include "skins/SkinGUI.h"
 #include "support/MessagePump.h"
 #include "support/MouseGestures.h"
+#include "support/PaintCounting.h"
 #include "support/TestFolders.h"
 #include "support/TestSkins.h"
 
@@ -190,16 +191,7 @@ TEST_F (SkinView, ACompPaintsAgainOnlyWhenItShowsAnotherFrameAndOnlyItself)
     /** Counts the paints of each comp's picture. */
     struct CountingView : SkinGUI
     {
-        struct Painted : SkinCompGUI
-        {
-            using SkinCompGUI::SkinCompGUI;
-            void paint (juce::Graphics& g) override
-            {
-                ++paints;
-                SkinCompGUI::paint (g);
-            }
-            int paints = 0;
-        };
+        using Painted = PaintCounting<SkinCompGUI>;
 
         using SkinGUI::SkinGUI;
         std::unique_ptr<SkinCompGUI> createCompGUI (SkinComp& comp) override
