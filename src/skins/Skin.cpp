@@ -199,13 +199,7 @@ void Skin::notifyComps (bool synchronously)
 juce::Image Skin::getBackgroundImage()
 {
     const juce::ScopedLock sl (pictureLock);
-
-    if (! backgroundImage.isEmpty())
-        return backgroundImage.getImage();
-
-    juce::Image unheld;
-    backgroundImage = loadPicture ("background", unheld);
-    return backgroundImage.isEmpty() ? unheld : backgroundImage.getImage();
+    return loadPicture ("background", backgroundImage);
 }
 
 void Skin::setUsableAreaSource (UsableAreaSource source) { usableArea = std::move (source); }
@@ -225,18 +219,21 @@ juce::File Skin::findPicture (const juce::String& baseName) const
     return picture;
 }
 
-PictureCache::Hold Skin::loadPicture (const juce::String& baseName, juce::Image& unheld) const
+juce::Image Skin::loadPicture (const juce::String& baseName, PictureCache::Hold& hold) const
 {
+    if (! hold.isEmpty())
+        return hold.getImage();
+
     const auto picture = findPicture (baseName);
 
     if (picture == juce::File())
         return {};
 
-    if (picturesInUse())
-        return PictureCache::shared().acquire (picture);
+    if (! picturesInUse())
+        return PictureCache::shared().peek (picture);
 
-    unheld = PictureCache::shared().peek (picture);
-    return {};
+    hold = PictureCache::shared().acquire (picture);
+    return hold.getImage();
 }
 
 juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()

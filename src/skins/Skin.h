@@ -135,11 +135,12 @@ public:
         missing or the name would leave that folder. */
     juce::File findPicture (const juce::String& baseName) const;
 
-    /** The picture "<baseName>.jpg" (see findPicture()): held through the
-        process's picture cache while the pictures are in use, otherwise
-        looked up without a hold (the hold is then empty and `unheld` gets
-        the picture). Called with the picture lock held. */
-    PictureCache::Hold loadPicture (const juce::String& baseName, juce::Image& unheld) const;
+    /** The picture "<baseName>.jpg" (see findPicture()): the one `hold`
+        holds already; else, while the pictures are in use, taken into
+        `hold` through the process's picture cache; otherwise looked up
+        without a hold (`hold` stays empty). Called with the picture lock
+        held. */
+    juce::Image loadPicture (const juce::String& baseName, PictureCache::Hold& hold) const;
 
 protected:
     /** Stops the loader, discards every comp without the edit history ever

@@ -58,13 +58,7 @@ juce::Image SkinComp::getImage()
         return image.getImage();
 
     const juce::ScopedLock sl (s->getPictureLock());
-
-    if (! image.isEmpty())
-        return image.getImage();
-
-    juce::Image unheld;
-    image = s->loadPicture (getName(), unheld);
-    return image.isEmpty() ? unheld : image.getImage();
+    return s->loadPicture (getName(), image);
 }
 
 void SkinComp::releasePicture()
