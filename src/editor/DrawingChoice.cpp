@@ -44,9 +44,12 @@ bool DrawingChoice::isSoftwareRenderer (const juce::String& rendererName)
     return false;
 }
 
-bool DrawingChoice::shouldTryOpenGL (Setting setting, bool displayOffersOpenGL)
+bool DrawingChoice::shouldTryOpenGL (Setting setting, bool displayOffersOpenGL, bool softwareRendererSeen)
 {
-    return displayOffersOpenGL && setting != Setting::software;
+    if (! displayOffersOpenGL || setting == Setting::software)
+        return false;
+
+    return setting == Setting::openGL || ! softwareRendererSeen;
 }
 
 bool DrawingChoice::keepsOpenGL (Setting setting, const juce::String& rendererName)

@@ -38,8 +38,10 @@ bool isSoftwareRenderer (const juce::String& rendererName);
 
 /** Before any context: whether to try OpenGL at all. Never on a display
     without it (the framework's attempt there ends the process), even when
-    forced; never when software is forced. */
-bool shouldTryOpenGL (Setting setting, bool displayOffersOpenGL);
+    forced; never when software is forced; automatically, not once an
+    earlier context of the process named a software rasteriser (the
+    display's renderer does not change while the process runs). */
+bool shouldTryOpenGL (Setting setting, bool displayOffersOpenGL, bool softwareRendererSeen);
 
 /** Once the context reports its renderer: whether to keep drawing through
     it. Forced OpenGL keeps any renderer; automatically, a software

@@ -10,7 +10,7 @@ constexpr int pollMs = 100;
 // The renderer of the display does not change while the process runs: once
 // one editor's context named a software rasteriser, later editors do not
 // make a context only to let it go (each costs tens of megabytes and a
-// moment of the rasteriser's threads). Only the automatic choice uses it.
+// moment of the rasteriser's threads); see DrawingChoice::shouldTryOpenGL.
 std::atomic<bool> rendererLetGo { false };
 } // namespace
 
@@ -33,8 +33,7 @@ void OpenGLDrawing::attach()
     const auto setting = DrawingChoice::currentSetting();
     const auto offered = setting != DrawingChoice::Setting::software && DisplayProbe::offersOpenGL();
 
-    if (! DrawingChoice::shouldTryOpenGL (setting, offered) ||
-        (setting == DrawingChoice::Setting::automatic && rendererLetGo.load()))
+    if (! DrawingChoice::shouldTryOpenGL (setting, offered, rendererLetGo.load()))
     {
         fellBack = true;
         return;

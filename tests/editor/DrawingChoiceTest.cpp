@@ -47,9 +47,15 @@ TEST (DrawingChoice, RendererAnswersAndSettingsDecide)
     {
         SCOPED_TRACE (juce::String (c.setting) + " | " + c.renderer);
         const auto setting = DrawingChoice::readSetting (c.setting);
-        EXPECT_EQ (DrawingChoice::shouldTryOpenGL (setting, c.displayOffersGL), c.tries);
+        EXPECT_EQ (DrawingChoice::shouldTryOpenGL (setting, c.displayOffersGL, false), c.tries);
         EXPECT_EQ (DrawingChoice::keepsOpenGL (setting, c.renderer), c.keeps);
     }
+
+    // Once a context of the process named a software rasteriser, only forced
+    // OpenGL tries again.
+    EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::automatic, true, true));
+    EXPECT_TRUE (DrawingChoice::shouldTryOpenGL (S::openGL, true, true));
+    EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::software, true, true));
 
     EXPECT_EQ (DrawingChoice::readSetting ("OpenGL"), S::openGL);
     EXPECT_EQ (DrawingChoice::readSetting ("software"), S::software);
