@@ -134,7 +134,7 @@ HostParameter::HostParameter (AudioProcessorLight& o, int index) :
     range (rangeFor (scale, realUnits))
 {
     if (auto* parameter = owner.getHostParameter (hostIndex))
-        startValue = (float) parameter->getDefaultNormalisedValue();
+        startValue = factoryValue = (float) parameter->getDefaultNormalisedValue();
 }
 
 juce::String HostParameter::idForIndex (int hostIndex) { return "p" + juce::String (hostIndex).paddedLeft ('0', 2); }

@@ -79,6 +79,10 @@ public:
         instance starts from (see rememberStartValue), which the wrapper
         writes into the plug-in's description. */
     float getDefaultValue() const override;
+    /** The position a fresh instance holds before the user's saved default
+        state is loaded (see rememberFactoryValue): what the LV2
+        description declares. */
+    float getFactoryDefaultValue() const { return factoryValue; }
     juce::String getName (int maximumStringLength) const override;
     /** The unit under LV2, else empty. */
     juce::String getLabel() const override;
@@ -127,6 +131,9 @@ public:
     /** Keeps the current position as the one a fresh instance starts from;
         called once the instance is fully built. */
     void rememberStartValue() { startValue = getValue(); }
+    /** Keeps the current position as the factory one; called once the
+        instance is built, before the user's default state is loaded. */
+    void rememberFactoryValue() { factoryValue = getValue(); }
 
     //==========================================================================
     /** The value the host is known to hold; NaN when it knows none. */
@@ -146,7 +153,7 @@ private:
     const HostScale scale;
     const bool realUnits;
     const juce::NormalisableRange<float> range;
-    float startValue = 0.0f;
+    float startValue = 0.0f, factoryValue = 0.0f;
     std::atomic<float> hostView { std::numeric_limits<float>::quiet_NaN() };
     std::atomic<int> hostWrites { 0 };
 

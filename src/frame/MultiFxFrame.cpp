@@ -6,6 +6,8 @@
 #include "model/Translate.h"
 #include "product/Product.h"
 
+#include <utility>
+
 MultiFxFrame::MultiFxFrame() = default;
 
 MultiFxFrame::~MultiFxFrame()
@@ -177,6 +179,17 @@ void MultiFxFrame::rememberStartValues()
     for (auto* p : getParameters())
         if (auto* adapter = dynamic_cast<HostParameter*> (p))
             adapter->rememberStartValue();
+}
+
+void MultiFxFrame::factoryValuesReached()
+{
+    // Once: a later reload of the default state is not the factory's.
+    if (std::exchange (factoryValuesTaken, true))
+        return;
+
+    for (auto* p : getParameters())
+        if (auto* adapter = dynamic_cast<HostParameter*> (p))
+            adapter->rememberFactoryValue();
 }
 
 HostParameter* MultiFxFrame::adapterFor (const ::Parameter& parameter) const

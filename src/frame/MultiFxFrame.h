@@ -85,6 +85,9 @@ public:
         instance starts from (createPluginFilter, once all is built). */
     void rememberStartValues();
 
+    /** Takes every host parameter's current position as the factory one. */
+    void factoryValuesReached() override;
+
     /** Announces to the host what it does not know (see above). Message
         thread; the flush calls it. */
     void announceChangesToHost();
@@ -106,6 +109,7 @@ private:
     OnOffParameter compensate { "compensate", true };
     OnOffParameter tellHost { "tellhost", false };
     std::atomic<bool> prepared { false };
+    bool factoryValuesTaken = false;
     // Host indices with an editor gesture open, and those of them whose
     // begin-gesture has gone to the host (message thread only).
     juce::Array<int> openGestures, begunGestures;

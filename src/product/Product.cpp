@@ -150,6 +150,10 @@ bool Product::writeDefaultState()
 void Product::loadDefaultState()
 {
     auto* f = frame.get();
+
+    if (f != nullptr)
+        f->factoryValuesReached();
+
     const ScopedStateLock sl (f != nullptr ? &f->getStateLock() : nullptr);
 
     if (auto document = OutsideText::parseXmlFile (getDefaultStateFile()))

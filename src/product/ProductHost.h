@@ -51,6 +51,11 @@ public:
         product in the layers, so the frame makes it. */
     virtual std::unique_ptr<ProductSkin> createSkin() { return {}; }
 
+    /** The product is built with its factory values and is about to load
+        the user's saved default state: what a fresh instance holds
+        without one (the LV2 description's defaults). */
+    virtual void factoryValuesReached() {}
+
 protected:
     /** The frame calls this first thing in its destructor, so that the
         product it destroys after no longer reaches it. */

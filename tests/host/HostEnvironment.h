@@ -21,5 +21,7 @@ inline juce::String lv2Bundle() { return fromEnvironment ("TORVIK_TEST_LV2_BUNDL
 inline constexpr const char* lv2Uri = TORVIK_LV2_URI;
 inline constexpr const char* referenceRender = TORVIK_REFERENCE_RENDER;
 inline constexpr const char* dataFolder = TORVIK_DATA_DIR;
+/** States and sessions written by earlier builds. */
+inline constexpr const char* fixturesFolder = TORVIK_HOST_FIXTURES;
 inline constexpr const char* skinsFolder = TORVIK_SKINS_DIR;
 } // namespace HostEnvironment

@@ -109,6 +109,17 @@ bool setDocument (juce::AudioPluginInstance& instance, const juce::XmlElement& d
     return true;
 }
 
+std::unique_ptr<juce::XmlElement> documentOfLv2State (const juce::String& hostStateText)
+{
+    const auto unwrapped = unwrapLv2 (juce::MemoryBlock (hostStateText.toRawUTF8(), hostStateText.getNumBytesAsUTF8()));
+
+    if (! unwrapped.has_value())
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (unwrapped->pluginBytes.getData(),
+                                                   (int) unwrapped->pluginBytes.getSize());
+}
+
 juce::Array<juce::XmlElement*> findAll (juce::XmlElement& root, const juce::String& tagName)
 {
     juce::Array<juce::XmlElement*> found;

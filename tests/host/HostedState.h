@@ -24,6 +24,10 @@ std::unique_ptr<juce::XmlElement> getDocument (juce::AudioPluginInstance& instan
     the shape described above. */
 bool setDocument (juce::AudioPluginInstance& instance, const juce::XmlElement& document);
 
+/** The document inside an LV2 host state as JUCE's host writes it (the
+    Turtle text), or null. */
+std::unique_ptr<juce::XmlElement> documentOfLv2State (const juce::String& hostStateText);
+
 /** Every element below (and including) root with the tag name. */
 juce::Array<juce::XmlElement*> findAll (juce::XmlElement& root, const juce::String& tagName);
 } // namespace HostedState

@@ -234,19 +234,25 @@ juce::StringArray lv2Disagreements (juce::AudioPluginInstance& instance)
     return differences;
 }
 
-/** The host list's stored values, in host order (the document keeps the
-    list in the element's order, the reverse). */
-juce::StringArray storedValues (juce::AudioPluginInstance& instance)
+/** The host list's stored values in a document, in host order (the
+    document keeps the list in the element's order, the reverse). */
+juce::StringArray storedValuesIn (juce::XmlElement& document)
 {
     juce::StringArray values;
 
-    if (auto document = HostedState::getDocument (instance))
-        if (auto* list = hostParameterList (*document))
-            for (const auto* name : hostOrder)
-                if (auto* entry = list->getChildByAttribute ("name", name))
-                    values.add (entry->getStringAttribute ("value"));
+    if (auto* list = hostParameterList (document))
+        for (const auto* name : hostOrder)
+            if (auto* entry = list->getChildByAttribute ("name", name))
+                values.add (entry->getStringAttribute ("value"));
 
     return values;
+}
+
+/** The host list's stored values of the instance's current state. */
+juce::StringArray storedValues (juce::AudioPluginInstance& instance)
+{
+    auto document = HostedState::getDocument (instance);
+    return document != nullptr ? storedValuesIn (*document) : juce::StringArray();
 }
 
 /** The mouse and keyboard of the virtual display, driven as a user would
@@ -1057,9 +1063,8 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
         EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
     }
 
-    // 2. The setting on: a drag is begin, values, end. JUCE 7.0.5's LV2
-    //    wrapper has no gestures to send (LV2 defines none), so there it
-    //    is the values.
+    // 2. The setting on: a drag is begin, values, end (an LV2 host hears
+    //    the begin and end as the UI's touches of the port).
     ASSERT_TRUE (setTellHost (*instance, true));
 
     quieten (*instance, heard);
@@ -1069,13 +1074,19 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
     events = heard.take();
     ASSERT_FALSE (events.isEmpty());
 
+    // (JUCE's LV2 host hands a UI's port writes to its parameters with the
+    // next block, the touches at once: there the end may come before the
+    // last values.)
+    EXPECT_EQ (events[0], "b10") << events.joinIntoString (" ");
+    EXPECT_EQ (isVst3() ? events[events.size() - 1] : juce::String ("e10"), "e10") << events.joinIntoString (" ");
+    EXPECT_TRUE (events.contains ("e10")) << events.joinIntoString (" ");
+    EXPECT_TRUE (events.contains ("v10")) << events.joinIntoString (" ");
+    EXPECT_EQ (events.indexOf ("b10", false, 1), -1) << "one gesture: " << events.joinIntoString (" ");
+    EXPECT_EQ (events.indexOf ("e10", false, events.indexOf ("e10") + 1), -1) << events.joinIntoString (" ");
+    EXPECT_TRUE (onlyThreshold (events, { "b10", "v10", "e10" })) << events.joinIntoString (" ");
+
     if (isVst3())
     {
-        EXPECT_EQ (events[0], "b10") << events.joinIntoString (" ");
-        EXPECT_EQ (events[events.size() - 1], "e10") << events.joinIntoString (" ");
-        EXPECT_TRUE (events.contains ("v10")) << events.joinIntoString (" ");
-        EXPECT_EQ (events.indexOf ("b10", false, 1), -1) << "one gesture: " << events.joinIntoString (" ");
-        EXPECT_TRUE (onlyThreshold (events, { "b10", "v10", "e10" })) << events.joinIntoString (" ");
         EXPECT_EQ (
             pluginParameters (*instance)[thresholdIndex]->getCurrentValueAsText(),
             juce::String (documentValue (*HostedState::getDocument (*instance), "threshold").getDoubleValue(), 2) +
@@ -1083,7 +1094,7 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
     }
     else
     {
-        EXPECT_TRUE (onlyThreshold (events, { "v10" })) << events.joinIntoString (" ");
+        EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
     }
 
     // 3. A preset load (the preset bar's "next" arrow): exactly the
@@ -1186,6 +1197,174 @@ TEST_P (HostedPlugin, AnLv2HostHoldsThePlugInsValuesFromTheStartAndAfterARestore
     EXPECT_NEAR (lv2HostValue (*pluginParameters (*instance)[thresholdIndex]), -20.0, 1.0e-4);
 }
 
+TEST_P (HostedPlugin, AnLv2HostListsAndLoadsTheFactoryPresets)
+{
+    if (isVst3())
+        GTEST_SKIP() << "a VST3 host sees the plug-in's single program";
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+
+    // Every preset file of the factory folder, by its place in it.
+    const auto factory = juce::File (HostEnvironment::dataFolder).getChildFile ("presets");
+    const auto files = factory.findChildFiles (juce::File::findFiles, true, "*.xml");
+    ASSERT_EQ (instance->getNumPrograms(), files.size());
+
+    juce::StringArray names;
+
+    for (int i = 0; i < instance->getNumPrograms(); ++i)
+        names.add (instance->getProgramName (i));
+
+    EXPECT_TRUE (names.contains ("init")) << names.joinIntoString (", ");
+    const auto glue = names.indexOf ("drums/bus glue");
+    ASSERT_GE (glue, 0) << names.joinIntoString (", ");
+
+    const auto file = factory.getChildFile ("drums/bus glue.xml");
+    const auto preset = juce::parseXML (file);
+    ASSERT_NE (preset, nullptr);
+    const auto wanted = storedValuesIn (*preset);
+    ASSERT_EQ (wanted.size(), numHostParameters);
+    ASSERT_NE (storedValues (*instance), wanted) << "the preset should change something";
+
+    // The plug-in loads it as its own menu would; the host sets the ports.
+    instance->setCurrentProgram (glue);
+    const auto loaded = [&]
+    {
+        processOneBlock (*instance);
+        const auto now = storedValues (*instance);
+
+        for (int k = 0; k < numHostParameters; ++k)
+            if (std::abs (now[k].getDoubleValue() - wanted[k].getDoubleValue()) > 1.0e-6)
+                return false;
+
+        return now.size() == numHostParameters;
+    };
+    ASSERT_TRUE (pumpMessagesUntil (loaded)) << storedValues (*instance).joinIntoString (" ");
+    EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
+
+    // It is the plug-in's current preset, the face names it.
+    auto document = HostedState::getDocument (*instance);
+    ASSERT_NE (document, nullptr);
+    juce::String lastFile;
+
+    for (auto* list : HostedState::findAll (*document, "PresetListBase"))
+        lastFile = list->getStringAttribute ("lastfile");
+
+    EXPECT_TRUE (lastFile.endsWith ("bus glue.xml")) << lastFile;
+}
+
+TEST_P (HostedPlugin, AnLv2StateSavedBeforeThePortsRestoresEveryValueAndTheEditorTellsTheHost)
+{
+    if (isVst3())
+        GTEST_SKIP() << "an LV2 state";
+
+    // Written by the build before the control ports: the plug-in's document
+    // and no port values but the host's switches.
+    const auto text =
+        juce::File (HostEnvironment::fixturesFolder).getChildFile ("lv2-state-1.7.0.ttl").loadFileAsString();
+    const auto saved = HostedState::documentOfLv2State (text);
+    ASSERT_NE (saved, nullptr);
+    const auto savedValues = storedValuesIn (*saved);
+    ASSERT_EQ (savedValues.size(), numHostParameters);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance);
+    processOneBlock (*instance);
+    ASSERT_NE (storedValues (*instance), savedValues);
+
+    instance->setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+
+    // Blocks go by while the host's ports still hold the description's
+    // defaults: the restored values stay.
+    for (int b = 0; b < 4; ++b)
+        processOneBlock (*instance);
+
+    EXPECT_EQ (storedValues (*instance), savedValues);
+
+    // The editor opens: the host hears every value it did not hold.
+    auto editor = showEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            processOneBlock (*instance);
+            return lv2Disagreements (*instance).isEmpty();
+        }))
+        << lv2Disagreements (*instance).joinIntoString ("\n");
+    EXPECT_EQ (storedValues (*instance), savedValues);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    DisplayInput::settle (100);
+    processOneBlock (*instance);
+}
+
+TEST_P (HostedPlugin, AutomationOnTheLv2PortsSoundsLikeTheSameWritesThroughVst3)
+{
+    if (isVst3())
+        GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
+
+    juce::OwnedArray<juce::PluginDescription> vst3Found;
+    for (auto* f : formats.getFormats())
+        if (f->getName() == "VST3")
+            f->findAllTypesForFile (vst3Found, HostEnvironment::vst3Bundle());
+    ASSERT_EQ (vst3Found.size(), 1);
+
+    juce::String error;
+    auto vst3 = formats.createPluginInstance (*vst3Found[0], sampleRate, blockSize, error);
+    auto lv2 = load();
+    ASSERT_NE (vst3, nullptr) << error;
+    ASSERT_NE (lv2, nullptr);
+    prepare (*vst3);
+    prepare (*lv2);
+
+    // The compressor on, then threshold, ratio, a band's gain and the
+    // high-pass moving from block to block.
+    const auto both = [&] (int index, float normalised)
+    {
+        pluginParameters (*vst3)[index]->setValue (normalised);
+        writeAsHost (*lv2, index, normalised);
+    };
+    both (1, 1.0f);
+
+    const auto input = testSignal (24 * blockSize);
+    auto fromVst3 = input, fromLv2 = input;
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 24; ++b)
+    {
+        const auto x = 0.5f + 0.4f * (float) std::sin (0.7 * b);
+        both (thresholdIndex, x);
+        both (9, 0.25f + 0.5f * x);
+        both (19, 1.0f - x);
+        both (20, 0.3f * x);
+
+        juce::AudioBuffer<float> a (fromVst3.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        juce::AudioBuffer<float> c (fromLv2.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        vst3->processBlock (a, midi);
+        lv2->processBlock (c, midi);
+    }
+
+    // The same positions reach the strip at the same blocks; an LV2 host's
+    // real units land on the float a normalised write gives, or next to it.
+    double largestDifference = 0.0, largestChange = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < input.getNumSamples(); ++n)
+        {
+            largestDifference = juce::jmax (largestDifference,
+                                            std::abs ((double) fromLv2.getSample (c, n) - fromVst3.getSample (c, n)));
+            largestChange =
+                juce::jmax (largestChange, std::abs ((double) fromLv2.getSample (c, n) - input.getSample (c, n)));
+        }
+
+    EXPECT_LE (largestDifference, 1.0e-4);
+    EXPECT_GT (largestChange, 0.1) << "the automation should have changed the signal";
+}
+
 TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
 {
     if (isVst3())
@@ -1194,12 +1373,13 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
     const auto ttl = juce::File (HostEnvironment::lv2Bundle()).getChildFile ("dsp.ttl").loadFileAsString();
     ASSERT_TRUE (ttl.isNotEmpty());
 
-    // One parameter's description: from its subject to the closing " .".
+    // One control port's description: the port after the four audio ports
+    // that carries the host index, from its "[" to its closing "]".
     const auto describe = [&] (int index)
     {
-        const auto subject = "plug:p" + juce::String (index).paddedLeft ('0', 2) + "\n";
-        const auto start = ttl.indexOf (subject);
-        return start < 0 ? juce::String() : ttl.substring (start, ttl.indexOf (start, " .\n"));
+        const auto at = ttl.indexOf ("lv2:index " + juce::String (4 + index) + " ;");
+        const auto start = at < 0 ? -1 : ttl.substring (0, at).lastIndexOf ("[");
+        return start < 0 ? juce::String() : ttl.substring (start, ttl.indexOf (at, "\n\t]"));
     };
 
     struct Case
@@ -1209,19 +1389,21 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
     };
     const Case cases[] = {
         { 10,
-          { "rdfs:label \"threshold\"", "lv2:default 0 ;", "lv2:minimum -50 ;", "lv2:maximum 0",
-            "units:unit units:db" } },
+          { "lv2:symbol \"threshold\"", "lv2:ControlPort", "lv2:default 0.0 ;", "lv2:minimum -50.0 ;",
+            "lv2:maximum 0.0 ;", "units:unit units:db" } },
         { 18,
-          { "rdfs:label \"pk1-frequency\"", "lv2:default 419.52", "lv2:minimum 80 ;", "lv2:maximum 2200",
-            "units:unit units:hz", "pprop:logarithmic" } },
-        { 4, { "rdfs:label \"sc-frequency\"", "lv2:default 20 ;", "lv2:minimum 20 ;", "lv2:maximum 320" } },
-        { 3, { "lv2:default 100 ;", "lv2:minimum 0 ;", "lv2:maximum 100", "units:unit units:pc" } },
-        { 9, { "lv2:default 1 ;", "lv2:minimum 1 ;", "lv2:maximum 1000", "units:symbol \":1\"" } },
-        { 14, { "lv2:minimum -15 ;", "lv2:maximum 15", "units:unit units:db" } },
+          { "lv2:symbol \"pk1_frequency\"", "lv2:name \"pk1-frequency\"", "lv2:default 419.52", "lv2:minimum 80.0 ;",
+            "lv2:maximum 2200.0 ;", "units:unit units:hz", "pprop:logarithmic" } },
+        { 4, { "lv2:symbol \"sc_frequency\"", "lv2:default 20.0 ;", "lv2:minimum 20.0 ;", "lv2:maximum 320.0 ;" } },
+        { 3, { "lv2:default 100.0 ;", "lv2:minimum 0.0 ;", "lv2:maximum 100.0 ;", "units:unit units:pc" } },
+        { 9,
+          { "lv2:default 1.0 ;", "lv2:minimum 1.0 ;", "lv2:maximum 1000.0 ;", "units:symbol \":1\"",
+            "pprop:logarithmic" } },
+        { 14, { "lv2:minimum -15.0 ;", "lv2:maximum 15.0 ;", "units:unit units:db" } },
         { 11,
-          { "lv2:default 1 ;", "lv2:portProperty lv2:enumeration , lv2:toggled", "rdfs:label \"bypassed\"",
+          { "lv2:default 1.0 ;", "lv2:enumeration", "lv2:toggled", "rdfs:label \"bypassed\"",
             "rdfs:label \"enabled\"" } },
-        { 0, { "lv2:portProperty lv2:enumeration ;", "rdfs:label \"ce\"", "rdfs:label \"ec\"" } },
+        { 0, { "lv2:integer , lv2:enumeration ;", "rdfs:label \"ce\"", "rdfs:label \"ec\"" } },
     };
 
     for (const auto& c : cases)
@@ -1234,7 +1416,8 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
             EXPECT_TRUE (block.contains (line)) << line;
     }
 
-    // Nothing normalised is left but the choices' own 0..1.
+    // Nothing normalised is left but the choices' own 0..1; no parameter is
+    // left as a patch property.
     for (int k = 0; k < numHostParameters; ++k)
     {
         if (! describe (k).contains ("lv2:enumeration"))
@@ -1242,6 +1425,10 @@ TEST_P (HostedPlugin, TheLv2ManifestDeclaresRealRangesUnitsAndStartingValues)
             EXPECT_TRUE (describe (k).contains ("units:unit")) << hostOrder[(size_t) k];
         }
     }
+
+    EXPECT_FALSE (ttl.contains ("patch:writable"));
+    EXPECT_TRUE (ttl.contains ("lv2:designation lv2:enabled"));
+    EXPECT_TRUE (ttl.contains ("lv2:reportsLatency"));
 }
 
 TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
