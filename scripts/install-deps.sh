@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache git clang-format python3
-    juce-modules-source lv2-dev sordi
+    juce-modules-source lv2-dev sordi ardour
     dpkg-dev file lintian desktop-file-utils appstream man-db
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
