@@ -1584,6 +1584,12 @@ TEST_P (HostedPlugin, InstancesComeAndGoOnAHostWorkerThreadWhileThePlugInsMessag
                     window.setVisible (true);
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
                     window.clearContentComponent();
+                    window.setVisible (false);
+                    // JUCE 7.0.5's host answers a configure event of the
+                    // embedded window with a call posted to its embedding
+                    // component, which must still be there when it runs:
+                    // what the window's removal caused is handled first.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
                 }
             }
 
