@@ -725,7 +725,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char*, const char*, L
 }
 } // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
     static const auto uri = pluginUri().toStdString();
     static const LV2_Descriptor descriptor {
@@ -743,7 +743,7 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
     return index == 0 ? &descriptor : nullptr;
 }
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
     static const auto uri = uiUri().toStdString();
     static const LV2UI_Descriptor descriptor {

@@ -1491,6 +1491,57 @@ TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
     EXPECT_EQ (fromLv2[thresholdIndex], "-25");
 }
 
+TEST_P (HostedPlugin, NothingOfTheLv2PlugInRunsOnceItsLastInstanceIsGone)
+{
+    if (isVst3())
+        GTEST_SKIP() << "JUCE's VST3 host keeps the module loaded";
+
+    // The names of the process's threads, sorted.
+    const auto threads = []
+    {
+        juce::StringArray names;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            names.add (task.getChildFile ("comm").loadFileAsString().trim());
+
+        names.sort (false);
+        return names;
+    };
+
+    // One instance with its editor, then nothing: whatever the host itself
+    // keeps running after its first plug-in is there before and after the
+    // second.
+    const auto oneLife = [&]
+    {
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        prepare (*instance);
+        processOneBlock (*instance);
+        auto editor = showEditor (*instance);
+        ASSERT_NE (editor, nullptr);
+        editor->removeFromDesktop();
+        editor.reset();
+        DisplayInput::settle (100);
+        processOneBlock (*instance);
+        instance.reset();
+        DisplayInput::settle (200);
+    };
+
+    oneLife();
+    const auto before = threads();
+    oneLife();
+    EXPECT_EQ (threads(), before) << "before: " << before.joinIntoString (", ")
+                                  << "\nafter: " << threads().joinIntoString (", ");
+
+    // While an instance lives, the library's threads (its message thread,
+    // its timer thread) are there to be seen.
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    processOneBlock (*instance);
+    DisplayInput::settle (100);
+    EXPECT_GT (threads().size(), before.size()) << threads().joinIntoString (", ");
+}
+
 TEST_P (HostedPlugin, InstancesComeAndGoOnAHostWorkerThreadWhileThePlugInsMessageThreadRuns)
 {
     // A host re-instantiating the plug-in on its worker thread, over and
