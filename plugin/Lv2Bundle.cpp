@@ -20,14 +20,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioProcessor> makeProcessor()
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
-    std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return made;
-}
-
 PresetListBase* presetListOf (juce::AudioProcessor& processor)
 {
     auto* frame = dynamic_cast<ZELKFrame*> (&processor);
@@ -39,7 +31,7 @@ PresetListBase* presetListOf (juce::AudioProcessor& processor)
     factory folder. */
 std::vector<Lv2Description::FactoryPreset> factoryPresets()
 {
-    auto probe = makeProcessor();
+    auto probe = Lv2Description::makeProcessor();
     auto* list = presetListOf (*probe);
 
     if (list == nullptr)
@@ -72,7 +64,7 @@ std::vector<Lv2Description::FactoryPreset> factoryPresets()
 
         // The port values: the preset loaded into a fresh instance, as the
         // plug-in's menu loads it.
-        auto processor = makeProcessor();
+        auto processor = Lv2Description::makeProcessor();
         auto* target = presetListOf (*processor);
         target->loadPreset (target->createPresetFromFile (file), nullptr);
         const Lv2PortLink link (Lv2Description::adaptersInHostOrder (*processor), 48000.0);
@@ -99,7 +91,7 @@ int main (int argc, char** argv)
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     std::vector<Lv2Description::ControlPort> ports;
     {
-        auto processor = makeProcessor();
+        auto processor = Lv2Description::makeProcessor();
         ports = Lv2Description::controlPorts (*processor);
     }
     const auto presets = factoryPresets();

@@ -297,14 +297,6 @@ public:
     }
 
 private:
-    static std::unique_ptr<juce::AudioProcessor> makeProcessor()
-    {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
-        std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        return made;
-    }
-
     LV2_URID urid (const juce::String& uri) const { return map.map (map.handle, uri.toRawUTF8()); }
 
     /** Loads a factory preset of the bundle on the message thread, as the

@@ -39,6 +39,14 @@ juce::String turtleString (const juce::String& text)
     return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
 }
 
+std::unique_ptr<juce::AudioProcessor> makeProcessor()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return made;
+}
+
 std::vector<HostParameter*> adaptersInHostOrder (juce::AudioProcessor& processor)
 {
     std::vector<HostParameter*> adapters;

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /** What the plug-in is in LV2's terms: its ports, the keys of its state,
@@ -62,6 +63,9 @@ struct ControlPort
     adapters in host order). The symbols are the host names made valid
     LV2 symbols, unique. */
 std::vector<ControlPort> controlPorts (juce::AudioProcessor& processor);
+
+/** A new processor made as the LV2 entry makes it (real units). */
+std::unique_ptr<juce::AudioProcessor> makeProcessor();
 
 /** The adapter of each host index, in host order; nulls where there is
     none. */

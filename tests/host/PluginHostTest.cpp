@@ -435,6 +435,26 @@ protected:
         return instance;
     }
 
+    /** The VST3 build, loaded beside the format under test. */
+    std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+
+        for (auto* f : formats.getFormats())
+            if (f->getName() == "VST3")
+                f->findAllTypesForFile (found, HostEnvironment::vst3Bundle());
+
+        EXPECT_EQ (found.size(), 1);
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
     static void prepare (juce::AudioPluginInstance& instance)
     {
         instance.enableAllBuses();
@@ -553,6 +573,16 @@ protected:
         }
 
         return editor;
+    }
+
+    /** Takes the editor off the desktop and deletes it, as a host closing
+        its window does, then runs a block. */
+    static void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor, juce::AudioPluginInstance& instance)
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+        DisplayInput::settle (100);
+        processOneBlock (instance);
     }
 
     static void letThePlugInSpeak (juce::AudioPluginInstance& instance)
@@ -1006,10 +1036,7 @@ TEST_P (HostedPlugin, TheRealEditorTakesTheReadoutAFineDragHostResizesAndLeavesT
         EXPECT_LE (w, juce::jmax (size.x, 1));
     }
 
-    editor->removeFromDesktop();
-    editor.reset();
-    DisplayInput::settle (100);
-    processOneBlock (*instance);
+    closeEditor (editor, *instance);
 }
 
 TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
@@ -1157,10 +1184,7 @@ TEST_P (HostedPlugin, TheEditorsGesturesReachTheHostOnlyWhenTheUserAsks)
         EXPECT_TRUE (lv2Disagreements (*instance).isEmpty()) << lv2Disagreements (*instance).joinIntoString ("\n");
     }
 
-    editor->removeFromDesktop();
-    editor.reset();
-    DisplayInput::settle (100);
-    processOneBlock (*instance);
+    closeEditor (editor, *instance);
 }
 
 TEST_P (HostedPlugin, AnLv2HostHoldsThePlugInsValuesFromTheStartAndAfterARestore)
@@ -1296,10 +1320,7 @@ TEST_P (HostedPlugin, AnLv2StateSavedBeforeThePortsRestoresEveryValueAndTheEdito
         << lv2Disagreements (*instance).joinIntoString ("\n");
     EXPECT_EQ (storedValues (*instance), savedValues);
 
-    editor->removeFromDesktop();
-    editor.reset();
-    DisplayInput::settle (100);
-    processOneBlock (*instance);
+    closeEditor (editor, *instance);
 }
 
 TEST_P (HostedPlugin, AutomationOnTheLv2PortsSoundsLikeTheSameWritesThroughVst3)
@@ -1307,16 +1328,9 @@ TEST_P (HostedPlugin, AutomationOnTheLv2PortsSoundsLikeTheSameWritesThroughVst3)
     if (isVst3())
         GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
 
-    juce::OwnedArray<juce::PluginDescription> vst3Found;
-    for (auto* f : formats.getFormats())
-        if (f->getName() == "VST3")
-            f->findAllTypesForFile (vst3Found, HostEnvironment::vst3Bundle());
-    ASSERT_EQ (vst3Found.size(), 1);
-
-    juce::String error;
-    auto vst3 = formats.createPluginInstance (*vst3Found[0], sampleRate, blockSize, error);
+    auto vst3 = loadVst3();
     auto lv2 = load();
-    ASSERT_NE (vst3, nullptr) << error;
+    ASSERT_NE (vst3, nullptr);
     ASSERT_NE (lv2, nullptr);
     prepare (*vst3);
     prepare (*lv2);
@@ -1437,16 +1451,9 @@ TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
         GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
 
     // The VST3 build, written normalised as VST3 hosts write.
-    juce::OwnedArray<juce::PluginDescription> vst3Found;
-    for (auto* f : formats.getFormats())
-        if (f->getName() == "VST3")
-            f->findAllTypesForFile (vst3Found, HostEnvironment::vst3Bundle());
-    ASSERT_EQ (vst3Found.size(), 1);
-
-    juce::String error;
-    auto vst3 = formats.createPluginInstance (*vst3Found[0], sampleRate, blockSize, error);
+    auto vst3 = loadVst3();
     auto lv2 = load();
-    ASSERT_NE (vst3, nullptr) << error;
+    ASSERT_NE (vst3, nullptr);
     ASSERT_NE (lv2, nullptr);
     prepare (*vst3);
     prepare (*lv2);
