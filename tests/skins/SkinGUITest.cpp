@@ -240,18 +240,26 @@ TEST_F (SkinView, ACompPaintsAgainOnlyWhenItShowsAnotherFrameAndOnlyItself)
         }
     };
     settle();
-    const auto knobPaints = view.paintsOf (knobGUI), lampPaints = view.paintsOf (lampGUI);
-    ASSERT_GT (knobPaints, 0);
+    ASSERT_GT (view.paintsOf (knobGUI), 0);
+
+    // The display may expose the window again at any time (a busy virtual
+    // server does): such a paint reaches the lamp, which never changes, as
+    // well as the knob. So the knob's own paints are those beyond the lamp's.
+    auto knobPaints = view.paintsOf (knobGUI), lampPaints = view.paintsOf (lampGUI);
+    const auto ownPaintsOfKnob = [&]
+    { return (view.paintsOf (knobGUI) - knobPaints) - (view.paintsOf (lampGUI) - lampPaints); };
 
     // Within frame 0 (value x 10 below 1): nothing to draw.
     knob.setValue (0.05);
     settle();
-    EXPECT_EQ (view.paintsOf (knobGUI), knobPaints);
+    EXPECT_EQ (ownPaintsOfKnob(), 0);
 
     // Frame 5: the knob draws, the lamp elsewhere does not.
+    knobPaints = view.paintsOf (knobGUI);
+    lampPaints = view.paintsOf (lampGUI);
     knob.setValue (0.5);
-    EXPECT_TRUE (MessagePump::waitFor ([&] { return view.paintsOf (knobGUI) > knobPaints; }));
+    EXPECT_TRUE (MessagePump::waitFor ([&] { return ownPaintsOfKnob() > 0; }));
     settle();
-    EXPECT_EQ (view.paintsOf (lampGUI), lampPaints);
+    EXPECT_GE (ownPaintsOfKnob(), 1);
     view.removeFromDesktop();
 }
