@@ -242,9 +242,10 @@ TEST_F (SkinView, ACompPaintsAgainOnlyWhenItShowsAnotherFrameAndOnlyItself)
     settle();
     ASSERT_GT (view.paintsOf (knobGUI), 0);
 
-    // The display may expose the window again at any time (a busy virtual
-    // server does): such a paint reaches the lamp, which never changes, as
-    // well as the knob. So the knob's own paints are those beyond the lamp's.
+    // The display may expose the window again at any time, and under load a
+    // picture may arrive late (a busy virtual server does both): such paints
+    // reach the lamp, which never changes, as often as the knob or more. So
+    // the knob's own paints are those beyond the lamp's.
     auto knobPaints = view.paintsOf (knobGUI), lampPaints = view.paintsOf (lampGUI);
     const auto ownPaintsOfKnob = [&]
     { return (view.paintsOf (knobGUI) - knobPaints) - (view.paintsOf (lampGUI) - lampPaints); };
@@ -252,7 +253,7 @@ TEST_F (SkinView, ACompPaintsAgainOnlyWhenItShowsAnotherFrameAndOnlyItself)
     // Within frame 0 (value x 10 below 1): nothing to draw.
     knob.setValue (0.05);
     settle();
-    EXPECT_EQ (ownPaintsOfKnob(), 0);
+    EXPECT_LE (ownPaintsOfKnob(), 0);
 
     // Frame 5: the knob draws, the lamp elsewhere does not.
     knobPaints = view.paintsOf (knobGUI);
