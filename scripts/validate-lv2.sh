@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Validates an LV2 bundle's description against the LV2 specification
-# installed on this machine (lv2_validate, with sord_validate from sordi).
+# Checks an LV2 bundle's Turtle files against the LV2 vocabularies installed
+# on this machine (lv2_validate, with sord_validate from sordi), so that no
+# host meets a property or a port it cannot read.
 # Every error fails; warnings are printed.
 #
 #     scripts/validate-lv2.sh <bundle folder>

@@ -435,6 +435,18 @@ protected:
         return instance;
     }
 
+    /** The build under test and the VST3 build beside it, both prepared. */
+    std::pair<std::unique_ptr<juce::AudioPluginInstance>, std::unique_ptr<juce::AudioPluginInstance>> loadBothPrepared()
+    {
+        auto underTest = load(), vst3 = loadVst3();
+
+        for (auto* instance : { underTest.get(), vst3.get() })
+            if (instance != nullptr)
+                prepare (*instance);
+
+        return { std::move (underTest), std::move (vst3) };
+    }
+
     /** The VST3 build, loaded beside the format under test. */
     std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     {
@@ -1328,12 +1340,10 @@ TEST_P (HostedPlugin, AutomationOnTheLv2PortsSoundsLikeTheSameWritesThroughVst3)
     if (isVst3())
         GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
 
-    auto vst3 = loadVst3();
-    auto lv2 = load();
-    ASSERT_NE (vst3, nullptr);
+    auto builds = loadBothPrepared();
+    auto &lv2 = builds.first, &vst3 = builds.second;
     ASSERT_NE (lv2, nullptr);
-    prepare (*vst3);
-    prepare (*lv2);
+    ASSERT_NE (vst3, nullptr);
 
     // The compressor on, then threshold, ratio, a band's gain and the
     // high-pass moving from block to block.
@@ -1451,12 +1461,10 @@ TEST_P (HostedPlugin, AnLv2HostsRealValuesLandWhereNormalisedWritesLand)
         GTEST_SKIP() << "compared with the VST3 build inside the LV2 run";
 
     // The VST3 build, written normalised as VST3 hosts write.
-    auto vst3 = loadVst3();
-    auto lv2 = load();
-    ASSERT_NE (vst3, nullptr);
+    auto builds = loadBothPrepared();
+    auto &lv2 = builds.first, &vst3 = builds.second;
     ASSERT_NE (lv2, nullptr);
-    prepare (*vst3);
-    prepare (*lv2);
+    ASSERT_NE (vst3, nullptr);
 
     struct Case
     {
