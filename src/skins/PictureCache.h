@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
+#include <vector>
 
 /** The decoded pictures of every skin in the process, shared by all the
     instances whose editors show them.
@@ -49,6 +51,60 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Hold)
     };
 
+    /** One picture file kept as its bytes, for views: each part of it a view
+        draws (one frame of a strip, the whole background) is decoded when
+        first asked for, at the size it is drawn, and the parts asked for
+        last are kept. A view at 0.7 of the design size showing one frame
+        of each strip thus holds a few hundred kilobytes where the decoded
+        strips took tens of megabytes, and a second view of the same skin at
+        the same size decodes nothing. A picture the part reader cannot read
+        (see PartialJpeg) is decoded whole by the framework once and kept.
+        Shared by every holder of a Shared; it goes with the last one. Any
+        thread; views ask on the message thread. */
+    class Picture
+    {
+    public:
+        /** The size of the whole picture. */
+        int getWidth() const noexcept { return width; }
+        int getHeight() const noexcept { return height; }
+
+        /** The area of the picture drawn at width x height (an RGB image of
+            that size). Empty when the area is not wholly inside the picture
+            or a size is not positive. */
+        juce::Image getArea (juce::Rectangle<int> area, int drawnWidth, int drawnHeight);
+
+        /** Bytes held: the file's and the kept parts' pixels. */
+        size_t getHeldBytes() const;
+
+        /** How many drawn parts a picture keeps: the frames a knob turned
+            back and forth shows, the background at the sizes of two views. */
+        static constexpr size_t partsKept = 12;
+
+    private:
+        friend class PictureCache;
+        Picture() = default;
+
+        struct Part
+        {
+            juce::Rectangle<int> area;
+            int drawnWidth = 0, drawnHeight = 0;
+            juce::Image image;
+            unsigned long long lastUse = 0;
+        };
+
+        juce::Image decodeArea (juce::Rectangle<int> area);
+
+        juce::MemoryBlock bytes;
+        juce::Image whole; // only for pictures the part reader cannot read
+        int width = 0, height = 0;
+
+        mutable juce::CriticalSection lock;
+        std::vector<Part> parts;
+        unsigned long long uses = 0;
+    };
+
+    using Shared = std::shared_ptr<Picture>;
+
     PictureCache() = default;
     ~PictureCache();
 
@@ -63,7 +119,14 @@ public:
         one, otherwise a decode that nobody keeps. */
     juce::Image peek (const juce::File& file);
 
-    /** Pictures held now, and their decoded size in bytes. */
+    /** The picture of the file as parts for views (see Picture): the one
+        every holder shares while any holds it, else read afresh. None when
+        the file is missing or holds no picture. Reads the file; never on the
+        audio thread. */
+    Shared share (const juce::File& file);
+
+    /** Pictures held now (whole ones and shared ones), and their size in
+        bytes (decoded pixels, and a shared picture's file bytes and parts). */
     int getNumHeld() const;
     size_t getHeldBytes() const;
 
@@ -85,6 +148,7 @@ private:
 
     mutable juce::CriticalSection lock;
     std::map<juce::String, Entry> entries;
+    std::map<juce::String, std::weak_ptr<Picture>> sharedPictures;
 
     static std::atomic<int> decodes;
 

@@ -26,6 +26,7 @@ Skin::~Skin()
     masterReference.clear();
     comps.deleteAllItems();
     backgroundImage.release();
+    backgroundPicture.reset();
 }
 
 void Skin::loadFromFile (const juce::File& descriptionFile)
@@ -50,10 +51,7 @@ void Skin::loadFromXml (const juce::XmlElement& root)
     screenRatio = XmlText::getFiniteDouble (root, "screenRatio", defaultScreenRatio);
     bounds.setBounds (BoundsDriver::parseRectangle (root.getStringAttribute ("bounds")));
 
-    {
-        const juce::ScopedLock sl (pictureLock);
-        backgroundImage.release();
-    }
+    releaseBackground();
 
     if (auto* compsElement = root.getChildByName ("comps"))
     {
@@ -93,12 +91,23 @@ void Skin::releasePictures()
 {
     // The loader writes the pictures: it stops before they go.
     loader->reset();
-
-    const juce::ScopedLock sl (pictureLock);
-    backgroundImage.release();
+    releaseBackground();
 
     for (auto* comp : comps.getItems())
         comp->releasePicture();
+}
+
+void Skin::releaseBackground()
+{
+    PictureCache::Shared last;
+
+    {
+        const juce::ScopedLock sl (pictureLock);
+        backgroundImage.release();
+        last = std::move (backgroundPicture);
+    }
+
+    // `last` lets go of the picture here, outside the lock.
 }
 
 void Skin::clear()
@@ -202,6 +211,21 @@ juce::Image Skin::getBackgroundImage()
     return loadPicture ("background", backgroundImage);
 }
 
+juce::Image Skin::getBackground (int drawnWidth, int drawnHeight)
+{
+    PictureCache::Shared picture;
+
+    {
+        const juce::ScopedLock sl (pictureLock);
+        picture = sharePicture ("background", backgroundPicture);
+    }
+
+    if (picture == nullptr)
+        return {};
+
+    return picture->getArea ({ picture->getWidth(), picture->getHeight() }, drawnWidth, drawnHeight);
+}
+
 void Skin::setUsableAreaSource (UsableAreaSource source) { usableArea = std::move (source); }
 
 juce::File Skin::findPicture (const juce::String& baseName) const
@@ -234,6 +258,24 @@ juce::Image Skin::loadPicture (const juce::String& baseName, PictureCache::Hold&
 
     hold = PictureCache::shared().acquire (picture);
     return hold.getImage();
+}
+
+PictureCache::Shared Skin::sharePicture (const juce::String& baseName, PictureCache::Shared& held) const
+{
+    if (held != nullptr)
+        return held;
+
+    const auto picture = findPicture (baseName);
+
+    if (picture == juce::File())
+        return {};
+
+    auto shared = PictureCache::shared().share (picture);
+
+    if (picturesInUse())
+        held = shared;
+
+    return shared;
 }
 
 juce::Array<juce::PropertyComponent*> Skin::getPropertyComponents()
@@ -314,7 +356,12 @@ void Skin::Loader::run()
     if (threadShouldExit())
         return;
 
-    skin.getBackgroundImage();
+    // Read, not decoded: views decode the parts they draw, at their size.
+    {
+        const juce::ScopedLock sl (skin.pictureLock);
+        skin.sharePicture ("background", skin.backgroundPicture);
+    }
+
     pictureLoaded();
 
     for (int i = compsToLoad.size(); --i >= 0;)
@@ -322,7 +369,7 @@ void Skin::Loader::run()
         if (threadShouldExit())
             return;
 
-        compsToLoad.getUnchecked (i)->getImage();
+        compsToLoad.getUnchecked (i)->sharePicture();
         pictureLoaded();
     }
 

@@ -21,14 +21,15 @@
 
     Loading a description replaces every comp and refits the scale to the
     screen; it decodes no picture. Pictures are for views: while at least one
-    PictureUse (an open view holds one) is alive, the Loader decodes them on
+    PictureUse (an open view holds one) is alive, the Loader reads them on
     a background thread, after every load and when the first use begins; its
     progress is exactly 1.0 only once every picture is in, and views draw
-    pictures only then, so they never read one the loader is writing. When
-    the last use ends the skin lets go of its pictures and the progress goes
-    back to 0. An instance on every channel of a session thus holds pictures
-    only for the editors that are open, and those share them: the pictures
-    come from the process-wide PictureCache.
+    pictures only then. Views decode only what they draw, at the size they
+    draw it (a strip's frame, the background), through getFrame() and
+    getBackground(). When the last use ends the skin lets go of its pictures
+    and the progress goes back to 0. An instance on every channel of a
+    session thus holds pictures only for the editors that are open, and
+    those share them: the pictures come from the process-wide PictureCache.
     Pictures are looked up only in the folder of the description; a missing
     or broken picture stays empty. Nothing is thrown or logged.
 
@@ -100,6 +101,11 @@ public:
         (decoded first if still empty); otherwise it is looked up without
         being kept, so asking holds nothing. */
     juce::Image getBackgroundImage();
+    /** The background drawn at drawnWidth x drawnHeight, for views: decoded
+        at that size on first use and shared by every view of the same
+        picture at that size (PictureCache::Picture). Empty without one.
+        Message thread. */
+    juce::Image getBackground (int drawnWidth, int drawnHeight);
 
     /** True while some PictureUse is alive: pictures are decoded and held.
         Any thread. */
@@ -141,6 +147,11 @@ public:
         without a hold (`hold` stays empty). Called with the picture lock
         held. */
     juce::Image loadPicture (const juce::String& baseName, PictureCache::Hold& hold) const;
+    /** The picture "<baseName>.jpg" as parts for views: the one `held`
+        holds already; else, while the pictures are in use, shared into
+        `held`; otherwise read without being kept. Called with the picture
+        lock held. */
+    PictureCache::Shared sharePicture (const juce::String& baseName, PictureCache::Shared& held) const;
 
 protected:
     /** Stops the loader, discards every comp without the edit history ever
@@ -153,6 +164,7 @@ private:
     void removePictureUse();
     /** Stops the loader and lets go of every picture the skin holds. */
     void releasePictures();
+    void releaseBackground();
 
     juce::File file;
     juce::Value scale { -1.0 }; // negative: never fitted nor set
@@ -164,6 +176,7 @@ private:
 
     juce::CriticalSection pictureLock;
     PictureCache::Hold backgroundImage;
+    PictureCache::Shared backgroundPicture;
     std::atomic<int> pictureUses { 0 };
     // A skin that never read a description has nothing to load.
     bool described = false;
@@ -175,7 +188,7 @@ private:
 };
 
 //==============================================================================
-/** Decodes a skin's pictures on the thread "skinloader": the background
+/** Reads a skin's pictures on the thread "skinloader": the background
     first, then the comps from the last to the first, broadcasting a change
     after each. Progress runs in steps of 1 / (comps + 1) and is exactly 1.0
     only when every picture is in. The stop request is checked before every

@@ -61,17 +61,55 @@ juce::Image SkinComp::getImage()
     return s->loadPicture (getName(), image);
 }
 
-void SkinComp::releasePicture()
+void SkinComp::sharePicture()
 {
     if (auto* s = getSkin())
     {
         const juce::ScopedLock sl (s->getPictureLock());
+        s->sharePicture (getName(), strip);
+    }
+}
+
+juce::Image SkinComp::getFrame (int row, int drawnWidth, int drawnHeight)
+{
+    auto* s = getSkin();
+    const auto& area = graphicArea.getBounds();
+
+    if (s == nullptr || row < 0 || area.getWidth() <= 0 || area.getHeight() <= 0)
+        return {};
+
+    PictureCache::Shared picture;
+
+    {
+        const juce::ScopedLock sl (s->getPictureLock());
+        picture = s->sharePicture (getName(), strip);
+    }
+
+    // Outside the lock: a decode takes a moment, and the loader may be
+    // reading the next strip meanwhile.
+    if (picture == nullptr)
+        return {};
+
+    return picture->getArea ({ 0, row * area.getHeight(), area.getWidth(), area.getHeight() }, drawnWidth, drawnHeight);
+}
+
+void SkinComp::releasePicture()
+{
+    PictureCache::Shared last;
+
+    if (auto* s = getSkin())
+    {
+        const juce::ScopedLock sl (s->getPictureLock());
         image.release();
+        last = std::move (strip);
     }
     else
     {
         image.release();
+        last = std::move (strip);
     }
+
+    // `last` lets go of the strip here, outside the lock.
 }
 
 void SkinComp::setValue (double newValue)

@@ -15,13 +15,14 @@ class Skin;
 
     The strip holds end - start + 1 frames stacked from the top, each the size
     of the graphic area; start does not offset the rows. The picture is the
-    comp's name + ".jpg" next to the skin description, decoded on the skin's
-    loader thread (getImage() is the only member that thread touches).
+    comp's name + ".jpg" next to the skin description, read on the skin's
+    loader thread (sharePicture() is the only member that thread touches)
+    and decoded a frame at a time, at the size views draw it.
 
     As a bounds constrainer a comp keeps edited areas at x >= 0, y >= 0 and
     at least 4 x 4 pixels. It follows its own graphic area: while the control
     area is not in use, every change of the graphic area is copied into the
-    control area. Message thread, except getImage(). */
+    control area. Message thread, except getImage() and sharePicture(). */
 class SkinComp : public juce::ComponentBoundsConstrainer,
                  public ListItem,
                  public SimpleNamableObject,
@@ -41,6 +42,16 @@ public:
         use), otherwise looked up without being kept. Safe on the loader
         thread. */
     virtual juce::Image getImage();
+    /** Frame `row` of the strip (the graphic area's size, counted from the
+        top) drawn at drawnWidth x drawnHeight: what views draw. Decoded on
+        first use at that size and shared with every view of the same
+        picture (PictureCache::Picture). Empty when the frame is not in the
+        picture. While the skin's pictures are in use the strip is shared,
+        otherwise read without being kept. Message thread. */
+    juce::Image getFrame (int row, int drawnWidth, int drawnHeight);
+    /** Reads the strip for views, ahead of their first frame (the loader
+        does). Safe on the loader thread. */
+    virtual void sharePicture();
     /** Lets go of the picture strip (the skin's pictures are no longer in use). */
     void releasePicture();
 
@@ -122,6 +133,7 @@ private:
 
     // Written by the loader thread, under the skin's picture lock.
     PictureCache::Hold image;
+    PictureCache::Shared strip;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SkinComp)
     JUCE_DECLARE_NON_COPYABLE (SkinComp)

@@ -201,28 +201,39 @@ void SkinCompGUI::paint (juce::Graphics& g)
     if (clip != 0 && clip != 1 && clip != 2)
         return;
 
-    const auto image = c->getImage();
-
-    if (! image.isValid())
-        return;
-
     const auto frames = chooseFrames (c->getType(), c->getStart(), c->getEnd(), c->getValue(), c->interpolates());
     const auto& area = c->getGraphicArea().getBounds();
-    const auto gw = area.getWidth(), gh = area.getHeight();
 
-    if (gw <= 0 || gh <= 0)
+    if (area.getWidth() <= 0 || area.getHeight() <= 0 || getWidth() <= 0 || getHeight() <= 0)
         return;
 
     if (! maskIsFull && mask.isValid())
         g.reduceClipRegion (mask, {});
 
+    // Frames come at the size they cover on the screen (in physical pixels,
+    // so HiDPI displays stay sharp): drawing one is a copy, not a stretch.
+    const auto pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto width = juce::roundToInt ((float) getWidth() * pixelScale);
+    const auto height = juce::roundToInt ((float) getHeight() * pixelScale);
+
     auto drawRow = [&] (int row)
     {
-        if (row >= 0 && (row + 1) * gh <= image.getHeight())
-            g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, row * gh, gw, gh);
+        const auto frame = c->getFrame (row, width, height);
+
+        if (! frame.isValid())
+            return false;
+
+        if (width == getWidth() && height == getHeight())
+            g.drawImageAt (frame, 0, 0);
+        else
+            g.drawImage (frame, getLocalBounds().toFloat());
+
+        return true;
     };
 
-    drawRow (frames.row);
+    // Without its picture a comp draws nothing, caption included.
+    if (! drawRow (frames.row))
+        return;
 
     if (frames.nextOpacity > 0.0)
     {

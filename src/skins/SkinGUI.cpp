@@ -46,8 +46,6 @@ SkinGUI::~SkinGUI()
     compControlls.clear();
     compGUIs.clear();
 
-    backgroundSource = {};
-    scaledBackground = {};
     pictureUse.reset();
 }
 
@@ -168,29 +166,24 @@ void SkinGUI::paint (juce::Graphics& g)
     if (skin == nullptr || getProgress() != 1.0)
         return;
 
-    const auto background = skin->getBackgroundImage();
-
-    if (! background.isValid() || getWidth() <= 0 || getHeight() <= 0)
+    if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    // Stretching the whole background is the bulk of a full repaint: it is
-    // done once per size (in physical pixels, so HiDPI displays stay sharp)
-    // and picture, and every paint after that copies.
+    // The background comes decoded at the size it covers (in physical
+    // pixels, so HiDPI displays stay sharp), shared with every view of the
+    // same size: a paint copies it.
     const auto pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto width = juce::roundToInt ((float) getWidth() * pixelScale);
     const auto height = juce::roundToInt ((float) getHeight() * pixelScale);
+    const auto background = skin->getBackground (width, height);
 
-    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height ||
-        backgroundSource != background)
-    {
-        backgroundSource = background;
-        scaledBackground = background.rescaled (width, height, juce::Graphics::highResamplingQuality);
-    }
+    if (! background.isValid())
+        return;
 
     if (width == getWidth() && height == getHeight())
-        g.drawImageAt (scaledBackground, 0, 0);
+        g.drawImageAt (background, 0, 0);
     else
-        g.drawImage (scaledBackground, getLocalBounds().toFloat());
+        g.drawImage (background, getLocalBounds().toFloat());
 }
 
 juce::String SkinGUI::loadingText (double progress) { return "loading " + juce::String (progress * 100.0) + "%"; }

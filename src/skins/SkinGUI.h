@@ -81,7 +81,6 @@ private:
     juce::OwnedArray<SkinCompControll> compControlls;
     juce::ResizableBorderComponent border { this, this };
     juce::Value scale;
-    juce::Image backgroundSource, scaledBackground;
     juce::Rectangle<int> lastFocusRing;
     // The view is what the skin decodes its pictures for.
     std::optional<Skin::PictureUse> pictureUse;

@@ -34,6 +34,21 @@ int pictureFilesOf (Skin& skin)
     return files.size();
 }
 
+/** What the decoded pictures of a skin take, at their design size. */
+size_t decodedSizeOf (Skin& skin)
+{
+    size_t bytes = 0;
+
+    for (auto* comp : skin.getComps().getItems())
+        if (auto strip = PictureCache::shared().share (skin.findPicture (comp->getName())))
+            bytes += (size_t) strip->getWidth() * (size_t) strip->getHeight() * 3;
+
+    return bytes;
+}
+
+/** Draws the editor once, as the screen would. */
+void paint (juce::Component& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); }
+
 std::unique_ptr<juce::AudioProcessorEditor> openEditorOf (PluginInstance& instance)
 {
     return std::unique_ptr<juce::AudioProcessorEditor> (instance.processor->createEditor());
@@ -71,7 +86,7 @@ TEST (PictureCache, InstancesSkinSwitchesAndRestoredStatesDecodeNothingWithoutAn
     }
 }
 
-TEST (PictureCache, EditorsShareOneDecodedCopyAndTheLastToCloseFreesIt)
+TEST (PictureCache, EditorsDecodeOnlyWhatTheyDrawShareItAndTheLastToCloseFreesIt)
 {
     CacheTestSkins installed;
     auto& cache = PictureCache::shared();
@@ -80,27 +95,36 @@ TEST (PictureCache, EditorsShareOneDecodedCopyAndTheLastToCloseFreesIt)
     auto& secondSkin = TestSkins::skinOf (second.product);
     const auto decodesBefore = PictureCache::getDecodeCount();
 
+    // Opening reads the pictures; nothing is decoded before it is drawn.
     auto firstEditor = openEditorOf (first);
     ASSERT_TRUE (TestSkins::waitForPictures (firstSkin));
-    const auto decodedForOne = PictureCache::getDecodeCount() - decodesBefore;
+    EXPECT_EQ (PictureCache::getDecodeCount(), decodesBefore);
     const auto held = cache.getNumHeld();
-    const auto heldBytes = cache.getHeldBytes();
     EXPECT_EQ (held, pictureFilesOf (firstSkin));
     EXPECT_GT (held, 10);
-    EXPECT_EQ (decodedForOne, held);
-    EXPECT_GT (heldBytes, (size_t) firstSkin.getWidth() * (size_t) firstSkin.getHeight() * 3);
 
-    // The second editor of the same skin decodes nothing and draws the same pixels.
+    paint (*firstEditor);
+    const auto decodedForOne = PictureCache::getDecodeCount() - decodesBefore;
+    const auto heldBytes = cache.getHeldBytes();
+    EXPECT_GE (decodedForOne, held); // every picture drawn, a frame or the background
+    // A frame per strip at the drawn size, not the strips: a fraction of
+    // what the decoded pictures take.
+    EXPECT_LT (heldBytes, decodedSizeOf (firstSkin) / 4);
+
+    // The second editor of the same skin at the same size decodes nothing
+    // and draws the same pixels.
     auto secondEditor = openEditorOf (second);
     ASSERT_TRUE (TestSkins::waitForPictures (secondSkin));
+    ASSERT_EQ (secondEditor->getBounds(), firstEditor->getBounds());
+    paint (*secondEditor);
     EXPECT_EQ (PictureCache::getDecodeCount() - decodesBefore, decodedForOne);
     EXPECT_EQ (cache.getNumHeld(), held);
     EXPECT_EQ (cache.getHeldBytes(), heldBytes);
-    EXPECT_EQ (firstSkin.getBackgroundImage().getPixelData(), secondSkin.getBackgroundImage().getPixelData());
+    EXPECT_EQ (firstSkin.getBackground (300, 100).getPixelData(), secondSkin.getBackground (300, 100).getPixelData());
 
     for (int i = 0; i < firstSkin.getComps().getNumItems(); ++i)
-        EXPECT_EQ (firstSkin.getComps().getTypedItem (i)->getImage().getPixelData(),
-                   secondSkin.getComps().getTypedItem (i)->getImage().getPixelData());
+        EXPECT_EQ (firstSkin.getComps().getTypedItem (i)->getFrame (0, 40, 40).getPixelData(),
+                   secondSkin.getComps().getTypedItem (i)->getFrame (0, 40, 40).getPixelData());
 
     // A switch in one open editor lets go of that editor's old pictures
     // only: the other editor still holds them.
@@ -110,7 +134,6 @@ TEST (PictureCache, EditorsShareOneDecodedCopyAndTheLastToCloseFreesIt)
     firstEditor.reset();
     EXPECT_FALSE (firstSkin.picturesInUse());
     EXPECT_EQ (cache.getNumHeld(), held);
-    EXPECT_EQ (cache.getHeldBytes(), heldBytes);
 
     // The last editor closes: nothing is held any more, by the cache or the skins.
     secondEditor.reset();
@@ -118,10 +141,11 @@ TEST (PictureCache, EditorsShareOneDecodedCopyAndTheLastToCloseFreesIt)
     EXPECT_EQ (cache.getHeldBytes(), (size_t) 0);
     EXPECT_EQ (secondSkin.getLoader().getProgress(), 0.0);
 
-    // Opening again decodes again.
+    // Opening and drawing again decodes again.
     const auto decodesAfter = PictureCache::getDecodeCount();
     auto again = openEditorOf (second);
     ASSERT_TRUE (TestSkins::waitForPictures (secondSkin));
+    paint (*again);
     EXPECT_EQ (PictureCache::getDecodeCount() - decodesAfter, decodedForOne);
 }
 

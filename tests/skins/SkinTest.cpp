@@ -274,18 +274,18 @@ TEST (Skin, OffersScaleResetAndReadoutsInTheSettings)
 
 namespace
 {
-/** Notes the loader's progress each time a comp's picture is asked for. */
+/** Notes the loader's progress each time it reads a comp's picture. */
 struct ProgressSkin : Skin
 {
     struct Comp : SkinComp
     {
         using SkinComp::SkinComp;
 
-        juce::Image getImage() override
+        void sharePicture() override
         {
             auto& owner = static_cast<ProgressSkin&> (*getSkin());
             owner.seen.add (getName() + "@" + juce::String (owner.getLoader().getProgress()));
-            return SkinComp::getImage();
+            SkinComp::sharePicture();
         }
     };
 
@@ -314,6 +314,6 @@ TEST_F (SkinFolder, ProgressStepsOncePerPictureAndIsOneOnlyWhenAllAreIn)
 
         ASSERT_TRUE (TestSkins::waitForPictures (progressSkin)) << c.comps;
         EXPECT_EQ (progressSkin.seen.joinIntoString (","), c.seen);
-        EXPECT_TRUE (progressSkin.getBackgroundImage().isValid());
+        EXPECT_TRUE (progressSkin.getBackground (8, 6).isValid());
     }
 }
