@@ -44,12 +44,42 @@ bool DrawingChoice::isSoftwareRenderer (const juce::String& rendererName)
     return false;
 }
 
-bool DrawingChoice::shouldTryOpenGL (Setting setting, bool displayOffersOpenGL, bool softwareRendererSeen)
+bool DrawingChoice::shouldTryOpenGL (Setting setting, bool displayOffersOpenGL, bool graphicsDevice,
+                                     bool softwareRendererSeen)
 {
     if (! displayOffersOpenGL || setting == Setting::software)
         return false;
 
-    return setting == Setting::openGL || ! softwareRendererSeen;
+    return setting == Setting::openGL || (graphicsDevice && ! softwareRendererSeen);
+}
+
+bool DrawingChoice::hasGraphicsDevice (const juce::File& devices, const juce::String& alwaysSoftware)
+{
+    // Mesa reads any value but "0" or "false" as on.
+    const auto software = alwaysSoftware.trim().toLowerCase();
+
+    if (software.isNotEmpty() && software != "0" && software != "false")
+        return false;
+
+    if (devices.getChildFile ("nvidiactl").exists())
+        return true;
+
+    for (const auto& node : devices.getChildFile ("dri").findChildFiles (juce::File::findFiles, false))
+        if (node.getFileName().startsWith ("renderD") || node.getFileName().startsWith ("card"))
+            return true;
+
+    return false;
+}
+
+bool DrawingChoice::hasGraphicsDevice()
+{
+#if JUCE_LINUX || JUCE_BSD
+    static const bool present = hasGraphicsDevice (
+        juce::File ("/dev"), juce::SystemStats::getEnvironmentVariable ("LIBGL_ALWAYS_SOFTWARE", {}));
+    return present;
+#else
+    return true;
+#endif
 }
 
 bool DrawingChoice::keepsOpenGL (Setting setting, const juce::String& rendererName)

@@ -33,7 +33,8 @@ void OpenGLDrawing::attach()
     const auto setting = DrawingChoice::currentSetting();
     const auto offered = setting != DrawingChoice::Setting::software && DisplayProbe::offersOpenGL();
 
-    if (! DrawingChoice::shouldTryOpenGL (setting, offered, rendererLetGo.load()))
+    if (! DrawingChoice::shouldTryOpenGL (setting, offered, offered && DrawingChoice::hasGraphicsDevice(),
+                                          rendererLetGo.load()))
     {
         fellBack = true;
         return;

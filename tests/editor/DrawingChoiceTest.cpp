@@ -2,6 +2,7 @@
 // it, the framework's software renderer where OpenGL would itself run on the
 // processor, and either when the environment forces it.
 #include "editor/DrawingChoice.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,46 @@ TEST (DrawingChoice, RendererAnswersAndSettingsDecide)
     {
         SCOPED_TRACE (juce::String (c.setting) + " | " + c.renderer);
         const auto setting = DrawingChoice::readSetting (c.setting);
-        EXPECT_EQ (DrawingChoice::shouldTryOpenGL (setting, c.displayOffersGL, false), c.tries);
+        EXPECT_EQ (DrawingChoice::shouldTryOpenGL (setting, c.displayOffersGL, true, false), c.tries);
         EXPECT_EQ (DrawingChoice::keepsOpenGL (setting, c.renderer), c.keeps);
     }
 
-    // Once a context of the process named a software rasteriser, only forced
-    // OpenGL tries again.
-    EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::automatic, true, true));
-    EXPECT_TRUE (DrawingChoice::shouldTryOpenGL (S::openGL, true, true));
-    EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::software, true, true));
+    // Once a context of the process named a software rasteriser, or where
+    // the machine has no graphics device, only forced OpenGL tries.
+    for (auto [device, seen] : { std::pair { true, true }, { false, false } })
+    {
+        EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::automatic, true, device, seen));
+        EXPECT_TRUE (DrawingChoice::shouldTryOpenGL (S::openGL, true, device, seen));
+        EXPECT_FALSE (DrawingChoice::shouldTryOpenGL (S::software, true, device, seen));
+    }
 
     EXPECT_EQ (DrawingChoice::readSetting ("OpenGL"), S::openGL);
     EXPECT_EQ (DrawingChoice::readSetting ("software"), S::software);
     EXPECT_EQ (DrawingChoice::readSetting ("auto"), S::automatic);
+}
+
+TEST (DrawingChoice, AGraphicsDeviceIsADriNodeOrTheProprietaryControlNodeUnlessMesaIsToldSoftware)
+{
+    auto devices = TestFolders::makeTemporaryFolder ("dev");
+    devices.getChildFile ("dri").createDirectory();
+    devices.getChildFile ("dri/by-path").createDirectory();
+    devices.getChildFile ("null").create();
+
+    // A container or virtual machine without a device: only unrelated nodes.
+    EXPECT_FALSE (DrawingChoice::hasGraphicsDevice (devices, {}));
+
+    for (auto* node : { "dri/renderD128", "dri/card0", "nvidiactl" })
+    {
+        SCOPED_TRACE (node);
+        auto file = devices.getChildFile (node);
+        file.create();
+        EXPECT_TRUE (DrawingChoice::hasGraphicsDevice (devices, {}));
+        EXPECT_TRUE (DrawingChoice::hasGraphicsDevice (devices, "0"));
+        EXPECT_TRUE (DrawingChoice::hasGraphicsDevice (devices, "false"));
+        EXPECT_FALSE (DrawingChoice::hasGraphicsDevice (devices, "1"));
+        EXPECT_FALSE (DrawingChoice::hasGraphicsDevice (devices, "true"));
+        file.deleteFile();
+    }
+
+    EXPECT_FALSE (DrawingChoice::hasGraphicsDevice (devices.getChildFile ("missing"), {}));
 }
