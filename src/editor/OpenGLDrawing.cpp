@@ -29,12 +29,15 @@ void OpenGLDrawing::attach()
         return;
 
     // The display is probed only when OpenGL might be used: forced software
-    // drawing opens no display connection of its own.
+    // drawing opens no display connection of its own, and asking the
+    // display about GL loads the GL driver (a software one holds tens of
+    // megabytes), so neither is done where the answer could not matter.
     const auto setting = DrawingChoice::currentSetting();
-    const auto offered = setting != DrawingChoice::Setting::software && DisplayProbe::offersOpenGL();
+    const auto device = DrawingChoice::hasGraphicsDevice();
+    const auto seen = rendererLetGo.load();
+    const auto offered = DrawingChoice::shouldTryOpenGL (setting, true, device, seen) && DisplayProbe::offersOpenGL();
 
-    if (! DrawingChoice::shouldTryOpenGL (setting, offered, offered && DrawingChoice::hasGraphicsDevice(),
-                                          rendererLetGo.load()))
+    if (! DrawingChoice::shouldTryOpenGL (setting, offered, device, seen))
     {
         fellBack = true;
         return;
