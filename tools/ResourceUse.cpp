@@ -20,6 +20,7 @@
 #include "frame/ZELKFrame.h"
 #include "model/ProductFolders.h"
 #include "product/MultiFxProduct.h"
+#include "skins/PictureCache.h"
 #include "skins/Skin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -151,17 +152,53 @@ std::unique_ptr<juce::AudioProcessor> makeInstance()
     return p;
 }
 
-/** An editor on the screen, as a host's window shows it. */
-std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioProcessor& p)
+/** Notes when the window first draws with every picture in: a clear layer
+    over the whole editor, painted in the same pass as what lies under it,
+    and so last. */
+struct FrameWatch : juce::Component
 {
+    explicit FrameWatch (Skin& s) : skin (s)
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+
+    void paint (juce::Graphics&) override
+    {
+        if (drawnAt < 0.0 && skin.getLoader().getProgress() >= 1.0)
+        {
+            drawnAt = juce::Time::getMillisecondCounterHiRes();
+            decodedBy = PictureCache::getDecodeCount();
+        }
+    }
+
+    Skin& skin;
+    double drawnAt = -1.0;
+    int decodedBy = 0;
+};
+
+/** An editor on the screen, as a host's window shows it, and the time from
+    asking for it until its first complete frame (every picture in and
+    drawn into the window) in milliseconds. */
+std::pair<std::unique_ptr<juce::AudioProcessorEditor>, double> showEditor (juce::AudioProcessor& p)
+{
+    auto& skin = skinOf (p);
+    FrameWatch watch (skin);
+    const auto decodes = PictureCache::getDecodeCount();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    editor->addAndMakeVisible (watch);
+    watch.setBounds (editor->getLocalBounds());
     editor->addToDesktop (0);
     editor->setVisible (true);
-    // Shown once its pictures are in and drawn.
-    auto& skin = skinOf (p);
-    runMessageLoopUntil ([&] { return skin.getLoader().getProgress() >= 1.0; });
+    runMessageLoopUntil ([&] { return watch.drawnAt >= 0.0; });
+    const auto firstFrame = watch.drawnAt - start;
+    editor->removeChildComponent (&watch);
+    // The first editor decodes a part of every picture for its first frame;
+    // later ones of the same skin and size find them decoded.
+    std::printf ("    (%d parts of pictures decoded for its first frame)\n", watch.decodedBy - decodes);
     runMessageLoop (0.5);
-    return editor;
+    return { std::move (editor), firstFrame };
 }
 
 /** A signal that keeps a meter busy: a bass note, a chord and a beat of
@@ -270,14 +307,13 @@ void measureMemory (int instances)
 
     for (int i = 0; i < instances; ++i)
     {
-        const auto t0 = juce::Time::getMillisecondCounterHiRes();
-        editors.push_back (showEditor (*made[(size_t) i]));
-        const auto opened = juce::Time::getMillisecondCounterHiRes() - t0 - 500.0;
+        auto [editor, firstFrame] = showEditor (*made[(size_t) i]);
+        editors.push_back (std::move (editor));
         const auto now = residentMegabytes();
 
         if (i < 2 || i == instances - 1)
-            std::printf ("  editor %d open                      %8.1f MB  (pictures in after %.0f ms, %dx%d)\n", i + 1,
-                         now - before, opened, editors.back()->getWidth(), editors.back()->getHeight());
+            std::printf ("  editor %d open                      %8.1f MB  (first frame after %.0f ms, %dx%d)\n", i + 1,
+                         now - before, firstFrame, editors.back()->getWidth(), editors.back()->getHeight());
 
         before = now;
     }
@@ -295,7 +331,7 @@ void measureMemory (int instances)
 void measureCpu (double seconds)
 {
     auto instance = makeInstance();
-    auto editor = showEditor (*instance);
+    auto editor = showEditor (*instance).first;
     runMessageLoop (1.0);
 
     std::printf ("processor time of one open editor (%dx%d) over %.0f s, in %% of one core\n", editor->getWidth(),
