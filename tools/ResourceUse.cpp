@@ -19,6 +19,7 @@
 // as in any host.
 #include "frame/ZELKFrame.h"
 #include "model/ProductFolders.h"
+#include "model/SharedTick.h"
 #include "product/MultiFxProduct.h"
 #include "skins/PictureCache.h"
 #include "skins/Skin.h"
@@ -112,13 +113,10 @@ double threadCpuSeconds()
 void runMessageLoop (double seconds)
 {
     // The dispatch sleeps until a message comes and returns only once one
-    // did: a tick twenty times a second makes sure one comes, at a cost far
-    // below what is measured.
-    struct Tick : juce::Timer
-    {
-        void timerCallback() override {}
-    } tick;
-    tick.startTimer (50);
+    // did: a beat of the process's shared clock makes sure one comes, in
+    // the same pass as the plug-in's own, so it adds no wake-up.
+    SharedTick tick ([] {});
+    tick.start();
 
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
 
@@ -328,36 +326,59 @@ void measureMemory (int instances)
                  residentMegabytes() - withInstances);
 }
 
+/** Processor time of the whole process, and of the player's thread, while
+    it plays for the given time: in % of one core. */
+std::pair<double, double> timePlaying (juce::AudioProcessor& instance, bool music, double seconds)
+{
+    AudioPlayer player (instance, music);
+    player.startThread (juce::Thread::Priority::highest);
+    runMessageLoop (0.5);
+
+    const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto cpu0 = processCpuSeconds();
+    runMessageLoop (seconds);
+    const auto cpu = processCpuSeconds() - cpu0;
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
+    player.stopThread (-1);
+
+    // The player's own time counts from its start, half a second earlier.
+    const auto audio = player.cpuSeconds.load() * seconds / (seconds + 0.5);
+    return { 100.0 * cpu / wall, 100.0 * audio / wall };
+}
+
 void measureCpu (double seconds)
 {
     auto instance = makeInstance();
     auto editor = showEditor (*instance).first;
     runMessageLoop (1.0);
+    const auto size = editor->getBounds();
 
-    std::printf ("processor time of one open editor (%dx%d) over %.0f s, in %% of one core\n", editor->getWidth(),
-                 editor->getHeight(), seconds);
+    std::printf ("processor time of one open editor (%dx%d) over %.0f s, in %% of one core\n", size.getWidth(),
+                 size.getHeight(), seconds);
 
     for (auto music : { false, true })
     {
-        AudioPlayer player (*instance, music);
-        player.startThread (juce::Thread::Priority::highest);
-        runMessageLoop (0.5);
-
-        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-        const auto cpu0 = processCpuSeconds();
-        runMessageLoop (seconds);
-        const auto cpu = processCpuSeconds() - cpu0;
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-        player.stopThread (-1);
-
-        // The player's own time counts from its start, half a second earlier.
-        const auto audio = player.cpuSeconds.load() * seconds / (seconds + 0.5);
+        const auto [whole, audio] = timePlaying (*instance, music, seconds);
         std::printf ("  %-7s input: whole process %5.1f %%, audio thread %5.1f %%, the rest (editor) %5.1f %%\n",
-                     music ? "music" : "silent", 100.0 * cpu / wall, 100.0 * audio / wall,
-                     100.0 * (cpu - audio) / wall);
+                     music ? "music" : "silent", whole, audio, whole - audio);
     }
 
     editor.reset();
+    runMessageLoop (1.0);
+
+    // The floor under any editor: the framework's own window of the same
+    // size, showing nothing, refreshes on a timer of its own (the display's
+    // rate, or 100 a second where the display names none).
+    juce::Component bare;
+    bare.setOpaque (true);
+    bare.setBounds (size);
+    bare.addToDesktop (0);
+    bare.setVisible (true);
+    runMessageLoop (1.0);
+    const auto [whole, audio] = timePlaying (*instance, false, seconds);
+    std::printf ("  for comparison, an empty window of the framework instead of the editor, silent input:\n"
+                 "                 whole process %5.1f %%, audio thread %5.1f %%, the rest (window) %5.1f %%\n",
+                 whole, audio, whole - audio);
 }
 } // namespace
 

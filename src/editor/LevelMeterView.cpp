@@ -28,10 +28,10 @@ LevelMeterView::LevelMeterView (std::function<LevelMeter*()> s, const juce::Stri
     setRepaintsOnMouseActivity (false);
     // A meter is read, not operated: Tab passes it by.
     setWantsKeyboardFocus (false);
-    startTimerHz (30);
+    beat.start();
 }
 
-LevelMeterView::~LevelMeterView() { stopTimer(); }
+LevelMeterView::~LevelMeterView() { beat.stop(); }
 
 void LevelMeterView::timerCallback()
 {
@@ -39,7 +39,7 @@ void LevelMeterView::timerCallback()
     const auto before = getDrawn();
     update (meter != nullptr ? meter->take() : LevelMeter::Reading(), juce::Time::getMillisecondCounterHiRes());
 
-    // Thirty repaints a second of a meter that shows the same thing were
+    // Twenty-five repaints a second of a meter that shows the same thing were
     // most of an idle editor's drawing: only a visible change draws.
     if (getDrawn() != before)
         repaint();

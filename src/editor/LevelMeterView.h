@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LevelMeter.h"
+#include "model/SharedTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,14 +13,14 @@
     top that latches at full scale until the meter is clicked.
 
     The scale runs linearly in decibels from -60 (bottom) to +6 dBFS (top).
-    It reads its LevelMeter on its own timer (30 per second) and never
-    writes anything back but the reset of what it took; nothing it shows is
-    a parameter or part of any state. It repaints only when a reading moves
-    something it draws by at least a pixel (or a clip light), so a silent
-    or steady meter costs a timer and no drawing. Vertical, or horizontal (the strip's
+    It reads its LevelMeter on each beat of the process's shared clock
+    (SharedTick, 25 per second) and never writes anything back but the reset
+    of what it took; nothing it shows is a parameter or part of any state.
+    It repaints only when a reading moves something it draws by at least a
+    pixel (or a clip light), so a silent or steady meter costs a look at its
+    reading and no drawing. Vertical, or horizontal (the strip's
     compact meter, clip lights at the right). Message thread. */
-class LevelMeterView : public juce::Component,
-                       private juce::Timer
+class LevelMeterView : public juce::Component
 {
 public:
     static constexpr float floorDecibels = -60.0f, topDecibels = 6.0f;
@@ -81,7 +82,8 @@ protected:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
-    void timerCallback() override;
+    /** Each beat of the shared clock: takes the meter's reading. */
+    void timerCallback();
 
     struct Channel
     {
@@ -95,6 +97,7 @@ private:
     std::array<Channel, LevelMeter::maxChannels> channels;
     int numChannels = 0;
     double lastUpdate = -1.0;
+    SharedTick beat { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE (LevelMeterView)
 };

@@ -34,7 +34,7 @@ class HostParameter;
     Telling the host
     ----------------
     Each host parameter's adapter keeps the value the host is known to hold
-    (HostParameter). On the message thread (the 30 ms flush) the frame
+    (HostParameter). On the message thread (the flush on the shared 40 ms beat) the frame
     compares it with the parameter and announces what the host does not
     know, without gestures: always under LV2, whose hosts learn values only
     from the plug-in (once the instance is prepared, so the wrapper is

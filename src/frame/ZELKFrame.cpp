@@ -31,8 +31,8 @@ ZELKFrame::ZELKFrame()
     history.setStateLock (&stateLock);
     hostBypass = std::make_unique<HostBypassParameter> (*this);
 
-    // Views follow host automation within a frame or two.
-    deferredNotifier.startTimer (30);
+    // Views follow host automation within a beat or two.
+    deferredNotifier.start();
 }
 
 ZELKFrame::~ZELKFrame()
@@ -40,7 +40,7 @@ ZELKFrame::~ZELKFrame()
     // Frames made some other way than MultiFxFrame are covered here.
     holdMessageThread();
     detachProducts();
-    deferredNotifier.stopTimer();
+    deferredNotifier.stop();
 
     // No host index may refer to a parameter once the product is gone.
     pluginParameters.clear();

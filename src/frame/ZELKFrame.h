@@ -6,6 +6,7 @@
 #include "layout/LayoutStore.h"
 #include "model/IdObject.h"
 #include "model/PropertySource.h"
+#include "model/SharedTick.h"
 #include "model/ZELKHistory.h"
 #include "product/ProductHost.h"
 
@@ -158,13 +159,6 @@ public:
 
 private:
     /** Runs flushDeferredNotifications() on the message thread. */
-    struct DeferredNotifier : juce::Timer
-    {
-        explicit DeferredNotifier (ZELKFrame& f) : frame (f) {}
-        void timerCallback() override { frame.flushDeferredNotifications(); }
-        ZELKFrame& frame;
-    };
-
     std::unique_ptr<Product> product;
     juce::CriticalSection stateLock;
     juce::CriticalSection processLock;
@@ -175,7 +169,8 @@ private:
     std::atomic<bool> historyClearPending { false };
     bool fullScreen = false;
     std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
-    DeferredNotifier deferredNotifier { *this };
+    // Host changes reach views on the process's shared beat.
+    SharedTick deferredNotifier { [this] { flushDeferredNotifications(); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZELKFrame)
     JUCE_DECLARE_NON_COPYABLE (ZELKFrame)

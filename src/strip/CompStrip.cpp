@@ -82,7 +82,7 @@ CompStrip::CompStrip() : MultiFXChainElement (StripState::numPairs)
     makeup.addInteractionListener (this);
 
     registerInstance();
-    startTimer (40);
+    meterTick.start();
 
     const std::pair<Parameter*, const char*> entries[] = {
         { &even, "even" },
@@ -123,7 +123,7 @@ CompStrip::CompStrip() : MultiFXChainElement (StripState::numPairs)
 
 CompStrip::~CompStrip()
 {
-    stopTimer();
+    meterTick.stop();
     unregisterInstance();
 
     // The list holds members; it must not delete them.

@@ -22,6 +22,7 @@
 #include "chain/MultiFXChainElement.h"
 #include "chain/MultiFXChainElementFactory.h"
 #include "dsp/StripKernel.h"
+#include "model/SharedTick.h"
 #include "params/DBParameter.h"
 #include "params/PercentageParameter.h"
 #include "params/RatioParameter.h"
@@ -192,6 +193,10 @@ private:
     // reads it without the registry lock.
     std::atomic<bool> linked { false };
     std::atomic<bool> changePending { false };
+    // The meter's 40 ms beat comes from the process's shared clock, not
+    // from the strip's own timer: an instance on every channel of a session
+    // then costs the process no wake-ups of its own.
+    SharedTick meterTick { [this] { timerCallback(); } };
 
     // The strip reads only the members' state pairs and coefficients, so
     // they are built without a block road of their own.
