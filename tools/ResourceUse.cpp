@@ -4,9 +4,12 @@
 // and processor time (getrusage: every thread of the process, the display
 // library's and any OpenGL rasteriser's included).
 //
-//   torvik_resource_use memory [N]   N instances (default 8) without editors,
-//                                    then N editors open one after another,
-//                                    then closed again
+//   torvik_resource_use memory [N] [frames]
+//                                    N instances (default 8) without editors,
+//                                    prepared for blocks of up to `frames`
+//                                    (default 8192, as Ardour prepares LV2
+//                                    plug-ins), then N editors open one
+//                                    after another, then closed again
 //   torvik_resource_use cpu [S]      one prepared instance with its editor on
 //                                    screen for S seconds (default 10) while a
 //                                    thread plays blocks of 256 frames at
@@ -46,6 +49,9 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+// The longest block instances are prepared for: what Ardour offers its LV2
+// plug-ins (memory [N] [frames] sets another).
+int preparedBlock = 8192;
 
 /* A virtual X server without a window manager lacks the window manager's
    atoms, which the framework only looks up, and then fails to make a window
@@ -145,8 +151,16 @@ Skin& skinOf (juce::AudioProcessor& p)
 std::unique_ptr<juce::AudioProcessor> makeInstance()
 {
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    p->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    p->prepareToPlay (sampleRate, blockSize);
+    p->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
+    p->prepareToPlay (sampleRate, preparedBlock);
+
+    // A host plays blocks up to that length, so whatever the instance
+    // prepared for them is in use (memory that is only reserved is not
+    // resident until written).
+    juce::AudioBuffer<float> block (2, preparedBlock);
+    block.clear();
+    juce::MidiBuffer midi;
+    p->processBlock (block, midi);
     return p;
 }
 
@@ -270,7 +284,8 @@ private:
 
 void measureMemory (int instances)
 {
-    std::printf ("resident memory, %d instances (prepared at 48 kHz, blocks of %d)\n", instances, blockSize);
+    std::printf ("resident memory, %d instances (prepared at 48 kHz for blocks of up to %d)\n", instances,
+                 preparedBlock);
     // One made and gone first, so process-wide tables (translations, looks,
     // registries) are not counted against the instances.
     makeInstance().reset();
@@ -396,6 +411,9 @@ int main (int argc, char* argv[])
 
     const juce::String what = argc > 1 ? argv[1] : "memory";
     const auto number = argc > 2 ? juce::String (argv[2]).getIntValue() : 0;
+
+    if (argc > 3)
+        preparedBlock = juce::jlimit (32, 16384, juce::String (argv[3]).getIntValue());
     std::printf ("drawing setting TORVIK_DRAWING=\"%s\"\n",
                  juce::SystemStats::getEnvironmentVariable ("TORVIK_DRAWING", {}).toRawUTF8());
 
@@ -404,7 +422,7 @@ int main (int argc, char* argv[])
     else if (what == "cpu")
         measureCpu (number > 0 ? number : 10);
     else
-        std::printf ("usage: torvik_resource_use memory [instances] | cpu [seconds]\n");
+        std::printf ("usage: torvik_resource_use memory [instances] [frames] | cpu [seconds]\n");
 
     scratch.deleteRecursively();
     return 0;
