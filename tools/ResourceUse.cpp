@@ -16,9 +16,9 @@
 //                                    48 kHz in real time: silent, then a
 //                                    music-like signal that moves the meters
 //
-// It needs a display (a virtual one does: xvfb-run). The shipped skins are
-// copied into a temporary data folder, so what it measures is the product
-// as installed; no user folder is touched. TORVIK_DRAWING picks the drawing
+// It needs a display (a virtual one does: xvfb-run). The data folder and the
+// shipped skins are copied into a temporary data folder, so what it
+// measures is the product as installed; no user folder is touched. TORVIK_DRAWING picks the drawing
 // as in any host.
 #include "frame/ZELKFrame.h"
 #include "model/ProductFolders.h"
@@ -405,7 +405,9 @@ int main (int argc, char* argv[])
     std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
     const auto scratch = juce::File::createTempFile ("torvik-resource-use");
-    scratch.getChildFile ("data").createDirectory();
+    // The data folder as installed: factory presets, styles, translations
+    // and the skins the build drew.
+    juce::File (TORVIK_DATA_DIR).copyDirectoryTo (scratch.getChildFile ("data"));
     juce::File (TORVIK_SKINS_DIR).copyDirectoryTo (scratch.getChildFile ("data/skins"));
     ProductFolders::setOverrides (scratch.getChildFile ("data"), scratch.getChildFile ("user"));
 
