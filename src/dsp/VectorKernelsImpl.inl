@@ -542,6 +542,9 @@ namespace
         return (Pair) ((((PairBits) s << 3) & stateBits) | bitsOf19);
     }
 
+    /** A colourLoop hook that does nothing between chunks. */
+    constexpr auto noHook = [] (uint32_t, uint32_t) {};
+
     // Frames per chunk of the colouring's loop.
     constexpr uint32_t colourChunk = 64;
 
@@ -553,9 +556,10 @@ namespace
         each frame's work is short and the loop keeps up with the
         generator's chain. Every value is computed by the same operations
         as frame by frame: the same bits. */
-    template <typename Finish>
+    template <typename Finish, typename BeforeChunk>
     VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
-                               double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
+                               double* tracker, double* noise, double* ramp, Finish&& finish,
+                               BeforeChunk&& beforeChunk) noexcept
     {
         const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
         const double E = constants.even, D = constants.odd, N = constants.noise;
@@ -598,6 +602,7 @@ namespace
         for (uint32_t start = 0; start < numFrames; start += colourChunk)
         {
             const uint32_t n = numFrames - start < colourChunk ? numFrames - start : colourChunk;
+            beforeChunk (start, n);
             prepare (frames + 2 * start, n);
             uint32_t j = 0;
 
@@ -628,7 +633,7 @@ namespace
                        double* tracker, double* noise, double* ramp) noexcept
     {
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
+                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); }, noHook);
     }
 
 #if VK_FMA
@@ -1033,7 +1038,7 @@ namespace
     {
         BandFrames<N> filter (bands.coefficients, bands.activeStates);
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); });
+                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); }, noHook);
         filter.store();
         bands.followSkipped (frames, numFrames);
     }
@@ -1214,8 +1219,8 @@ namespace
         doubles per frame the detector leaves (2, or 1 when both channels
         share one level). */
     template <uint32_t values, typename Detect, typename Follow, typename Mix>
-    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels,
-                                     const double* detected, Detect&& detect, Follow&& follow, Mix&& mixChunk) noexcept
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
+                                     Follow&& follow, Mix&& mixChunk) noexcept
     {
         constexpr uint32_t chunk = compressorChunk;
         // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
@@ -1227,46 +1232,26 @@ namespace
         double* current = buffers[0];
         double* next = buffers[1];
 
-        // With the block's mean squares detected already, each chunk's
-        // levels come straight from them.
-        if (detected != nullptr)
-        {
-            compressorLevels (detected, current, values * n, levels);
-        }
-        else
-        {
-            for (uint32_t i = 0; i < n; ++i)
-                detect (i, current + values * i);
+        for (uint32_t i = 0; i < n; ++i)
+            detect (i, current + values * i);
 
-            compressorLevels (current, current, values * n, levels);
-        }
+        compressorLevels (current, current, values * n, levels);
 
         for (uint32_t start = 0; start < numFrames; start += chunk)
         {
             const uint32_t nextLength = lengthAt (start + chunk);
             uint32_t i = 0;
 
-            if (detected != nullptr)
+            for (; i < nextLength; ++i)
             {
-                for (; i < n; ++i)
-                    follow (current + values * i);
-
-                if (nextLength > 0)
-                    compressorLevels (detected + values * (start + chunk), next, values * nextLength, levels);
+                detect (start + chunk + i, next + values * i);
+                follow (current + values * i);
             }
-            else
-            {
-                for (; i < nextLength; ++i)
-                {
-                    detect (start + chunk + i, next + values * i);
-                    follow (current + values * i);
-                }
 
-                for (; i < n; ++i)
-                    follow (current + values * i);
+            for (; i < n; ++i)
+                follow (current + values * i);
 
-                compressorLevels (next, next, values * nextLength, levels);
-            }
+            compressorLevels (next, next, values * nextLength, levels);
 
             decibelsToGain (current, current, values * n);
 
@@ -1349,12 +1334,8 @@ namespace
         const Envelope envelope (k.releaseFactor, k.attackFactor);
         const Pair minusRho = Pair {} + (-k.ratio);
         const bool linked = k.linked;
-        const double* detected = k.detected;
-
-        // With the mean squares detected already, the memory is past the
-        // block and stays as it is.
-        Detector detector (detected == nullptr && sidechain == nullptr ? filter : nullptr, filterState, linked,
-                           k.detectorCoefficient, state.meanSquare);
+        Detector detector (sidechain == nullptr ? filter : nullptr, filterState, linked, k.detectorCoefficient,
+                           state.meanSquare);
 
         auto sidechainAt = [&] (uint32_t frame)
         { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : loadPair (frames + 2 * frame); };
@@ -1363,11 +1344,10 @@ namespace
         Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
 
-        const bool shared =
-            detected != nullptr ? k.detectedShared : sharesOneLevel (linked, state.meanSquare, state.envelope);
+        const bool shared = sharesOneLevel (linked, state.meanSquare, state.envelope);
 
-        // The detector's frame: from the block's detected mean squares, or
-        // the side chain (given, or filtered here), linked or not.
+        // The detector's frame: from the side chain (given, or filtered
+        // here), linked or not.
         auto run = [&] (auto filterTag, auto linkTag)
         {
             constexpr bool withFilter = decltype (filterTag)::value, withLink = decltype (linkTag)::value;
@@ -1377,7 +1357,7 @@ namespace
             if (shared)
             {
                 compressorChunks<1> (
-                    numFrames, k.levels, detected, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
+                    numFrames, k.levels, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
                     [&] (double* value)
                     {
                         c = envelope.step (c, Pair {} + *value);
@@ -1393,7 +1373,7 @@ namespace
             else
             {
                 compressorChunks<2> (
-                    numFrames, k.levels, detected,
+                    numFrames, k.levels,
                     [&] (uint32_t frame, double* out) { storePair (out, detect (frame)); },
                     [&] (double* values)
                     {
@@ -1422,41 +1402,156 @@ namespace
         extremes.store (state);
     }
 
-    void colourAndDetect (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
-                          double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
-                          const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state,
-                          double* detected) noexcept
+    /** colourFrames, then compress with its side-chain filter, in one frame
+        loop over chunks of colourChunk frames: while chunk K is coloured and
+        its side chain detected, chunk K - 1's envelope is followed, so the
+        noise generator's chain and the envelope's overlap instead of
+        following each other. Between two chunks runs the vector work of the
+        chunks in flight: the gains and the mix of the chunk just followed,
+        the levels of the chunk just detected. Every value is computed by the
+        same operations as the two calls one after the other: the same bits.
+        `values` is 1 when both channels share one level, else 2; `withLink`
+        as the detector's. */
+    template <uint32_t values, bool withLink>
+    void colourAndCompressFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& colour,
+                                  double* tracker, double* noise, double* ramp, const double* filter,
+                                  double* filterState, const VectorKernels::CompressorConstants& k,
+                                  VectorKernels::CompressorState& state) noexcept
     {
-        Detector detector (filter, filterState, k.linked, k.detectorCoefficient, state.meanSquare);
+        static_assert (colourChunk == compressorChunk, "one chunk length for both pipelines");
+        constexpr uint32_t chunk = colourChunk;
 
-        if (k.detectedShared)
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            detected[i] = detector.step<true, true> (y)[0];
-                        });
-        else if (k.linked)
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            storePair (detected + 2 * i, detector.step<true, true> (y));
-                        });
-        else
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            storePair (detected + 2 * i, detector.step<true, false> (y));
-                        });
+        Detector detector (filter, filterState, withLink, k.detectorCoefficient, state.meanSquare);
+        const Envelope envelope (k.releaseFactor, k.attackFactor);
+        const Pair minusRho = Pair {} + (-k.ratio);
+        Pair c = loadPair (state.envelope);
+        Extremes extremes;
+        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+
+        // Chunk K's mean squares, then levels, then reductions, then gains,
+        // in buffers[K % 2]; padded for the gains mixFrames reads in whole
+        // vectors.
+        alignas (64) double buffers[2][values * chunk + W];
+        auto lengthOf = [numFrames] (uint32_t K)
+        {
+            const uint32_t start = K * chunk;
+            return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk);
+        };
+
+        // compress's steps: the envelope of one frame of chunk K, ...
+        auto follow = [&] (uint32_t K, uint32_t j)
+        {
+            double* value = buffers[K % 2] + values * j;
+
+            if constexpr (values == 1)
+            {
+                c = envelope.step (c, Pair {} + *value);
+                const Pair q = minusRho * c;
+                extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                *value = q[0];
+            }
+            else
+            {
+                c = envelope.step (c, loadPair (value));
+                const Pair q = minusRho * c;
+                extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                storePair (value, q);
+            }
+        };
+
+        // ... the gains and the mix of a chunk followed, ...
+        auto mix = [&] (uint32_t K)
+        {
+            const uint32_t n = lengthOf (K);
+            double* gains = buffers[K % 2];
+            decibelsToGain (gains, gains, values * n);
+
+            for (uint32_t l = values * n; l < values * n + W; ++l)
+                gains[l] = 1.0;
+
+            if constexpr (values == 1)
+                mixFrames (frames + 2 * (K * chunk), n, dry, wet, extremes,
+                           [gains] (uint32_t j) { return perFrame (gains + j / 2); });
+            else
+                mixFrames (frames + 2 * (K * chunk), n, dry, wet, extremes,
+                           [gains] (uint32_t j) { return load (gains + j); });
+        };
+
+        // ... and the levels of a chunk detected.
+        auto levels = [&] (uint32_t K)
+        { compressorLevels (buffers[K % 2], buffers[K % 2], values * lengthOf (K), k.levels); };
+
+        uint32_t current = 0; // the chunk being coloured
+
+        colourLoop (
+            frames, numFrames, colour, tracker, noise, ramp,
+            [&] (uint32_t i, Pair y)
+            {
+                storePair (frames + 2 * i, y);
+                const uint32_t j = i - current * chunk;
+                const Pair m = detector.template step<true, withLink> (y);
+
+                if constexpr (values == 1)
+                    buffers[current % 2][j] = m[0];
+                else
+                    storePair (buffers[current % 2] + 2 * j, m);
+
+                // The chunk before this one is a whole chunk.
+                if (current >= 1)
+                    follow (current - 1, j);
+            },
+            [&] (uint32_t start, uint32_t)
+            {
+                current = start / chunk;
+
+                // First the chunk whose buffer this one's detector takes.
+                if (current >= 2)
+                    mix (current - 2);
+
+                if (current >= 1)
+                    levels (current - 1);
+            });
+
+        // The chunks still in flight: the last one (L) was detected, the one
+        // before it followed as far as L's length.
+        if (numFrames > 0)
+        {
+            const uint32_t L = (numFrames - 1) / chunk, n = lengthOf (L);
+
+            if (L >= 1)
+            {
+                for (uint32_t j = n; j < chunk; ++j)
+                    follow (L - 1, j);
+
+                mix (L - 1);
+            }
+
+            levels (L);
+
+            for (uint32_t j = 0; j < n; ++j)
+                follow (L, j);
+
+            mix (L);
+        }
 
         detector.store (filterState, state.meanSquare);
+        storePair (state.envelope, c);
+        extremes.store (state);
     }
 
-    bool sharesLevel (const VectorKernels::CompressorConstants& k, const VectorKernels::CompressorState& state) noexcept
+    void colourAndCompress (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& colour,
+                            double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
+                            const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state) noexcept
     {
-        return sharesOneLevel (k.linked, state.meanSquare, state.envelope);
+        if (sharesOneLevel (k.linked, state.meanSquare, state.envelope))
+            colourAndCompressFrames<1, true> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState, k,
+                                              state);
+        else if (k.linked)
+            colourAndCompressFrames<2, true> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState, k,
+                                              state);
+        else
+            colourAndCompressFrames<2, false> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState,
+                                               k, state);
     }
 
     //==============================================================================
@@ -1838,5 +1933,5 @@ namespace
 extern const VectorKernels table;
 const VectorKernels table = { compressorLevels, decibelsToGain,     evenCarrier,     softClip,    interpolate,
                               decimate,         biquadCascade,      colourFrames,    compress,    halfBandUp,
-                              halfBandDown,     colourAndEqualiser, colourAndDetect, sharesLevel, W };
+                              halfBandDown,     colourAndEqualiser, colourAndCompress, W };
 } // namespace VK_NAMESPACE

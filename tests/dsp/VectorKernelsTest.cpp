@@ -287,6 +287,94 @@ TEST_P (VectorKernelsAtLevel, BiquadCascadeOfAnyLengthFollowsTheScalarBandsInAny
     }
 }
 
+TEST_P (VectorKernelsAtLevel, ColourAndCompressorInOnePassGiveTheBitsOfTheStagesInAnyBlocks)
+{
+    // The one-pass kernel keeps two chunks of the block in flight (one
+    // coloured and detected, the one before followed) and finishes them
+    // after its loop; with blocks that end anywhere against its chunks,
+    // every output frame, every memory and each block's extremes must be
+    // those of colourFrames and compress one after the other. Linked with
+    // one level, linked with two memories that differ, and unlinked.
+    constexpr double fs = 48000.0;
+    constexpr uint32_t total = 300;
+    std::vector<double> input (2 * total);
+    for (size_t i = 0; i < total; ++i)
+    {
+        const double click = i % 90 < 4 ? 0.9 : 0.0;
+        input[2 * i] = 0.3 * std::sin ((double) i * 0.05) + click;
+        input[2 * i + 1] = 0.2 * std::sin ((double) i * 0.11) - 0.5 * click;
+    }
+
+    BiquadCoefficients highPass;
+    BiquadCoefficients::compute (BiquadCoefficients::highPass, 2.0 * M_PI * 60.0 / fs, 0.7, 1.0, highPass);
+    const double filter[] = { highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2 };
+    const VectorKernels::ColourConstants colour { 1.0 / fs, 441.0 / fs, 0.3, 0.2, 1.0e-4 };
+
+    struct Detection
+    {
+        bool linked;
+        double meanSquares[2];
+    };
+    const Detection detections[] = { { true, { 0.01, 0.01 } }, { true, { 0.01, 0.02 } }, { false, { 0.0, 0.03 } } };
+
+    for (const auto& detection : detections)
+    {
+        VectorKernels::CompressorConstants k;
+        const double P = std::pow (1.75, 10.0);
+        k.levels = { 0.1, P, 1.0 / P };
+        k.detectorCoefficient = std::exp (-1000.0 / (fs / 3.0));
+        k.attackFactor = 0.5;
+        k.releaseFactor = 0.999;
+        k.ratio = 0.75;
+        k.makeup = 1.5;
+        k.mix = 0.8;
+        k.linked = detection.linked;
+
+        // Frames, every memory and each block's extremes.
+        auto run = [&] (const std::vector<uint32_t>& sizes, bool onePass)
+        {
+            std::vector<double> frames = input, extremes;
+            double tracker[2] = { 0.01, -0.02 }, noise[2] = { 0.3, 0.6 }, ramp = 0.5, filterState[8] = {};
+            VectorKernels::CompressorState state {};
+            std::copy (detection.meanSquares, detection.meanSquares + 2, state.meanSquare);
+            state.envelope[0] = state.envelope[1] = 3.0;
+
+            for (uint32_t start = 0, i = 0; start < total; ++i)
+            {
+                const uint32_t n = std::min (sizes[i % sizes.size()], total - start);
+                double* x = frames.data() + 2 * start;
+
+                if (onePass)
+                {
+                    kernels->colourAndCompress (x, n, colour, tracker, noise, &ramp, filter, filterState, k, state);
+                }
+                else
+                {
+                    kernels->colourFrames (x, n, colour, tracker, noise, &ramp);
+                    kernels->compress (x, nullptr, filter, filterState, n, k, state);
+                }
+
+                for (const double* pair : { state.lowestReduction, state.highestInput, state.highestOutput })
+                    extremes.insert (extremes.end(), pair, pair + 2);
+                start += n;
+            }
+
+            for (const double* pair : { tracker, noise, state.meanSquare, state.envelope })
+                frames.insert (frames.end(), pair, pair + 2);
+            frames.push_back (ramp);
+            frames.insert (frames.end(), filterState, filterState + 8);
+            frames.insert (frames.end(), extremes.begin(), extremes.end());
+            return frames;
+        };
+
+        for (const auto& sizes :
+             std::vector<std::vector<uint32_t>> { { total }, { 64 }, { 1, 63, 65, 2, 128 }, { 129, 130 }, { 200, 5 } })
+            EXPECT_EQ (run (sizes, true), run (sizes, false))
+                << "linked " << detection.linked << ", memories " << detection.meanSquares[1] << ", first block "
+                << sizes[0];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Levels, VectorKernelsAtLevel, ::testing::ValuesIn (KernelLevels::vectors()),
                           KernelLevels::testName);
 
