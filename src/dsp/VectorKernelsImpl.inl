@@ -1119,11 +1119,17 @@ namespace
         }
     };
 
-    /** The detector's mean square after one more level k^2. */
+    /** The detector's mean square after one more level k^2. With fused
+        multiply-add as C m + (1 - C) k^2: the recursion through m waits on
+        one fused operation per frame (the reference's (m - k^2) C + k^2
+        puts a subtraction before it), and the product with k^2 lies off
+        that chain. Both forms round differently by an ulp or so, which the
+        recursion's decay (by C per frame) keeps from growing past about
+        1 / (1 - C) ulps. */
     VK_ALWAYS Pair meanSquareStep (Pair m, Pair kk, double C) noexcept
     {
 #if VK_FMA
-        return _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+        return _mm_fmadd_pd (Pair {} + C, m, kk * (1.0 - C));
 #else
         return (m - kk) * C + kk;
 #endif
@@ -1343,6 +1349,7 @@ namespace
         Pair c = loadPair (state.envelope);
         Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+        Pair lowestReduction = extremes.lowestReduction; // in a register (see colourAndCompressFrames)
 
         const bool shared = sharesOneLevel (linked, state.meanSquare, state.envelope);
 
@@ -1362,7 +1369,7 @@ namespace
                     {
                         c = envelope.step (c, Pair {} + *value);
                         const Pair q = minusRho * c;
-                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        lowestReduction = pairMin (lowestReduction, q);
                         *value = q[0];
                     },
                     [&] (uint32_t start, uint32_t n, const double* gains) {
@@ -1379,7 +1386,7 @@ namespace
                     {
                         c = envelope.step (c, loadPair (values));
                         const Pair q = minusRho * c;
-                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        lowestReduction = pairMin (lowestReduction, q);
                         storePair (values, q);
                     },
                     [&] (uint32_t start, uint32_t n, const double* gains) {
@@ -1399,6 +1406,7 @@ namespace
 
         detector.store (filterState, state.meanSquare);
         storePair (state.envelope, c);
+        extremes.lowestReduction = lowestReduction;
         extremes.store (state);
     }
 
@@ -1428,6 +1436,11 @@ namespace
         Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
 
+        // Apart from `extremes`, whose address the mix takes: the compiler
+        // then keeps it in a register, not in memory on the frame loop's
+        // chain.
+        Pair lowestReduction = extremes.lowestReduction;
+
         // Chunk K's mean squares, then levels, then reductions, then gains,
         // in buffers[K % 2]; padded for the gains mixFrames reads in whole
         // vectors.
@@ -1447,14 +1460,14 @@ namespace
             {
                 c = envelope.step (c, Pair {} + *value);
                 const Pair q = minusRho * c;
-                extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                lowestReduction = pairMin (lowestReduction, q);
                 *value = q[0];
             }
             else
             {
                 c = envelope.step (c, loadPair (value));
                 const Pair q = minusRho * c;
-                extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                lowestReduction = pairMin (lowestReduction, q);
                 storePair (value, q);
             }
         };
@@ -1536,6 +1549,7 @@ namespace
 
         detector.store (filterState, state.meanSquare);
         storePair (state.envelope, c);
+        extremes.lowestReduction = lowestReduction;
         extremes.store (state);
     }
 
