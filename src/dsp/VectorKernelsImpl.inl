@@ -367,11 +367,14 @@ namespace
                                const VD z = vexp (ac);
 
                                // ln tanh z: from tanh z / z near 0 (where 1 - e^-2z would
-                               // cancel), else from the exponential form.
-                               const VD nearZero = ac + vlog (tanhOverArgument (vmin (z, splat (0.1))));
+                               // cancel), else from the exponential form; one logarithm
+                               // of whichever argument each lane takes.
+                               const VI nearZero = z < 0.1;
                                const VD w = vexp (-2.0 * z);
-                               const VD elsewhere = vlog ((1.0 - w) / (1.0 + w));
-                               const VD inBand = vexp ((z < 0.1 ? nearZero : elsewhere) * inverseP);
+                               const VD logArgument =
+                                   nearZero ? tanhOverArgument (vmin (z, splat (0.1))) : (1.0 - w) / (1.0 + w);
+                               const VD logTanh = vlog (logArgument);
+                               const VD inBand = vexp ((nearZero ? ac + logTanh : logTanh) * inverseP);
                                knee = (above | below) ? knee : inBand;
 
                                if (! flushing)
@@ -383,8 +386,11 @@ namespace
                                }
                            }
 
-                           const VD level = vlog ((O + 1.0) - knee) * decibelsPerNeper;
-                           return aboveSquareLane ? aboveLevel() : (belowSquareLane ? VD {} : level);
+                           // One logarithm for the lanes above the knee (of m, as
+                           // aboveLevel) and the others (of Y).
+                           const VD logs = vlog (aboveSquareLane ? m : (O + 1.0) - knee);
+                           const VD aboveLevels = (0.5 * logs - lnThreshold) * decibelsPerNeper;
+                           return aboveSquareLane ? aboveLevels : (belowSquareLane ? VD {} : logs * decibelsPerNeper);
                        });
     }
 
@@ -1494,36 +1500,53 @@ namespace
         auto levels = [&] (uint32_t K)
         { compressorLevels (buffers[K % 2], buffers[K % 2], values * lengthOf (K), k.levels); };
 
-        uint32_t current = 0; // the chunk being coloured
+        auto detect = [&] (uint32_t K, uint32_t j, Pair y)
+        {
+            const Pair m = detector.template step<true, withLink> (y);
 
+            if constexpr (values == 1)
+                buffers[K % 2][j] = m[0];
+            else
+                storePair (buffers[K % 2] + 2 * j, m);
+        };
+
+        // The first chunk alone, then the others with the envelope of the
+        // chunk before each (two calls give the same bits as one): no test
+        // in the frame loop, whose recursions then stay in registers.
         colourLoop (
-            frames, numFrames, colour, tracker, noise, ramp,
+            frames, numFrames < chunk ? numFrames : chunk, colour, tracker, noise, ramp,
             [&] (uint32_t i, Pair y)
             {
                 storePair (frames + 2 * i, y);
-                const uint32_t j = i - current * chunk;
-                const Pair m = detector.template step<true, withLink> (y);
-
-                if constexpr (values == 1)
-                    buffers[current % 2][j] = m[0];
-                else
-                    storePair (buffers[current % 2] + 2 * j, m);
-
-                // The chunk before this one is a whole chunk.
-                if (current >= 1)
-                    follow (current - 1, j);
+                detect (0, i, y);
             },
-            [&] (uint32_t start, uint32_t)
-            {
-                current = start / chunk;
+            noHook);
 
-                // First the chunk whose buffer this one's detector takes.
-                if (current >= 2)
-                    mix (current - 2);
+        if (numFrames > chunk)
+        {
+            double* later = frames + 2 * chunk;
+            uint32_t current = 1; // the chunk being coloured
 
-                if (current >= 1)
+            colourLoop (
+                later, numFrames - chunk, colour, tracker, noise, ramp,
+                [&] (uint32_t i, Pair y)
+                {
+                    storePair (later + 2 * i, y);
+                    const uint32_t j = i + chunk - current * chunk;
+                    detect (current, j, y);
+                    follow (current - 1, j);
+                },
+                [&] (uint32_t start, uint32_t)
+                {
+                    current = 1 + start / chunk;
+
+                    // First the chunk whose buffer this one's detector takes.
+                    if (current >= 2)
+                        mix (current - 2);
+
                     levels (current - 1);
-            });
+                });
+        }
 
         // The chunks still in flight: the last one (L) was detected, the one
         // before it followed as far as L's length.
