@@ -837,6 +837,148 @@ namespace
     }
 #endif
 
+#if VK_BYTES == 64
+    // Four bands' pairs in one vector of eight doubles.
+    typedef double Oct __attribute__ ((vector_size (64)));
+    typedef long long OctBits __attribute__ ((vector_size (64)));
+
+    /** fusedBiquad on four pairs at once: the same operations, lane by lane. */
+    VK_ALWAYS Oct fusedBiquad (Oct b0, Oct b1, Oct b2, Oct a1, Oct a2, Oct x, Oct x1, Oct x2, Oct y1, Oct y2) noexcept
+    {
+        const __m512d earlier = _mm512_fnmadd_pd ((__m512d) a2, (__m512d) y2,
+                                                  _mm512_fmadd_pd ((__m512d) b1, (__m512d) x1, (__m512d) (b2 * x2)));
+        return (Oct) _mm512_fnmadd_pd ((__m512d) a1, (__m512d) y1,
+                                       _mm512_fmadd_pd ((__m512d) b0, (__m512d) x, earlier));
+    }
+
+    /** cascadeSkewed with four bands in each vector of eight doubles: band b
+        works on frame t - 2b at step t, its input the output the band
+        before it made two steps before, which one lane rotation per vector
+        brings to it. The same operations per band as cascade(), so the same
+        bits, with a third fewer vector operations than pairs of bands for
+        five bands. Counts below 4R get identity bands (b0 = 1, the rest 0)
+        after the last one. */
+    template <uint32_t R>
+    void cascadeSkewedOct (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                           double* const* states, uint32_t count) noexcept
+    {
+        constexpr uint32_t B = 4 * R, skew = 2;
+        Oct b0[R], b1[R], b2[R], a1[R], a2[R], x1[R], x2[R], y1[R], y2[R];
+        Oct newer[R], older[R]; // the outputs of the last two steps
+
+        auto band = [&] (uint32_t b, int k)
+        { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
+        auto memory = [&] (uint32_t b, int k) { return b < count ? loadPair (states[b] + 2 * k) : Pair {}; };
+
+        for (uint32_t p = 0; p < R; ++p)
+        {
+            auto octOf = [&] (auto&& value)
+            {
+                Oct v;
+
+                for (uint32_t h = 0; h < 4; ++h)
+                {
+                    const Pair pair = value (4 * p + h);
+                    v[2 * h] = pair[0];
+                    v[2 * h + 1] = pair[1];
+                }
+
+                return v;
+            };
+            auto coefficientsOf = [&] (int k) { return octOf ([&] (uint32_t b) { return Pair {} + band (b, k); }); };
+            auto memoryOf = [&] (int k) { return octOf ([&] (uint32_t b) { return memory (b, k); }); };
+            b0[p] = coefficientsOf (0);
+            b1[p] = coefficientsOf (1);
+            b2[p] = coefficientsOf (2);
+            a1[p] = coefficientsOf (3);
+            a2[p] = coefficientsOf (4);
+            x1[p] = memoryOf (0);
+            x2[p] = memoryOf (1);
+            y1[p] = memoryOf (2);
+            y2[p] = memoryOf (3);
+            newer[p] = older[p] = Oct {};
+        }
+
+        // One step t; `partial` steps keep the memories of bands without a frame.
+        auto step = [&] (uint32_t t, auto partial)
+        {
+            Oct x[R];
+            const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
+            Oct inAtTop {};
+            inAtTop[6] = in[0];
+            inAtTop[7] = in[1];
+
+            // Lanes of each band: the pair of the band below it two steps
+            // before (the vector's lowest from the vector before, or the input).
+            x[0] = (Oct) _mm512_castsi512_pd (
+                _mm512_alignr_epi64 (_mm512_castpd_si512 ((__m512d) older[0]), _mm512_castpd_si512 ((__m512d) inAtTop), 6));
+
+#pragma GCC unroll 4
+            for (uint32_t p = 1; p < R; ++p)
+                x[p] = (Oct) _mm512_castsi512_pd (_mm512_alignr_epi64 (
+                    _mm512_castpd_si512 ((__m512d) older[p]), _mm512_castpd_si512 ((__m512d) older[p - 1]), 6));
+
+#pragma GCC unroll 4
+            for (uint32_t p = 0; p < R; ++p)
+            {
+                const Oct out = fusedBiquad (b0[p], b1[p], b2[p], a1[p], a2[p], x[p], x1[p], x2[p], y1[p], y2[p]);
+
+                if constexpr (decltype (partial)::value)
+                {
+                    OctBits on;
+
+                    for (uint32_t h = 0; h < 4; ++h)
+                    {
+                        const uint32_t b = 4 * p + h;
+                        on[2 * h] = on[2 * h + 1] = t >= skew * b && t - skew * b < numFrames ? -1LL : 0LL;
+                    }
+
+                    x2[p] = on ? x1[p] : x2[p];
+                    x1[p] = on ? x[p] : x1[p];
+                    y2[p] = on ? y1[p] : y2[p];
+                    y1[p] = on ? out : y1[p];
+                }
+                else
+                {
+                    x2[p] = x1[p];
+                    x1[p] = x[p];
+                    y2[p] = y1[p];
+                    y1[p] = out;
+                }
+
+                older[p] = newer[p];
+                newer[p] = out;
+            }
+
+            if (t >= skew * (B - 1))
+                storePair (frames + 2 * (t - skew * (B - 1)), Pair { newer[R - 1][6], newer[R - 1][7] });
+        };
+
+        const uint32_t steps = numFrames + skew * (B - 1);
+        const uint32_t steadyStart = skew * (B - 1), steadyEnd = numFrames;
+        uint32_t t = 0;
+
+        for (; t < steps && t < steadyStart; ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyEnd; ++t)
+            step (t, std::false_type {});
+
+        for (; t < steps; ++t)
+            step (t, std::true_type {});
+
+        for (uint32_t b = 0; b < count && b < B; ++b)
+        {
+            const uint32_t p = b / 4, h = b % 4;
+            auto part = [h] (Oct v) { return Pair { v[2 * h], v[2 * h + 1] }; };
+            storePair (states[b], part (x1[p]));
+            storePair (states[b] + 2, part (x2[p]));
+            storePair (states[b] + 4, part (y1[p]));
+            storePair (states[b] + 6, part (y2[p]));
+        }
+    }
+#endif
+
     /** The equaliser's bands split into those that filter and those at
         0 dB. A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
         bit: in exact arithmetic it passes the signal unchanged, and evaluated
@@ -997,6 +1139,15 @@ namespace
             case 2:
                 cascadeSkewed<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
                 break;
+#if VK_BYTES == 64
+            case 3:
+            case 4:
+                cascadeSkewedOct<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            default:
+                cascadeSkewedOct<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+#else
             case 3:
             case 4:
                 cascadeSkewed<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
@@ -1008,6 +1159,7 @@ namespace
             default:
                 cascadeSkewed<4> (frames, numFrames, gain, activeCoefficients, activeStates, active);
                 break;
+#endif
 #else
             case 2:
                 cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
