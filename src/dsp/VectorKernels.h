@@ -150,6 +150,18 @@ struct VectorKernels
                                double* noise, double* ramp, const double* filter, double* filterState,
                                const CompressorConstants& constants, CompressorState& state) noexcept;
 
+    /** The host's two channels of floats as pairs of doubles (lane 0 the
+        second channel, as Pairs::fromChannels), n frames. */
+    void (*channelsToPairs) (const float* first, const float* second, double* pairs, uint32_t n) noexcept;
+
+    /** Pairs of doubles back into the host's two channels of floats, each
+        value rounded as a conversion of one double rounds. */
+    void (*pairsToChannels) (const double* pairs, float* first, float* second, uint32_t n) noexcept;
+
+    /** The largest magnitude and the sum of squares of n samples, for the
+        level meters. A NaN never raises the peak but makes the sum NaN. */
+    void (*peakAndSquares) (const float* x, uint32_t n, float& peak, double& squares) noexcept;
+
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;
 

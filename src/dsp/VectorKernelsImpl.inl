@@ -2117,10 +2117,135 @@ namespace
         return stage.downsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
     }
 #endif
+
+    //==============================================================================
+    // The host's channels of floats and the strip's pairs of doubles.
+
+    /** W floats from p as W doubles (exact). */
+    VK_ALWAYS VD widen (const float* p) noexcept
+    {
+#if VK_BYTES == 64
+        return (VD) _mm512_cvtps_pd (_mm256_loadu_ps (p));
+#elif VK_BYTES == 32
+        return (VD) _mm256_cvtps_pd (_mm_loadu_ps (p));
+#else
+        return (VD) _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))));
+#endif
+    }
+
+    void channelsToPairs (const float* first, const float* second, double* pairs, uint32_t n) noexcept
+    {
+        uint32_t i = 0;
+
+#if VK_BYTES == 64
+        const __m512i low = _mm512_set_epi64 (11, 3, 10, 2, 9, 1, 8, 0);
+        const __m512i high = _mm512_set_epi64 (15, 7, 14, 6, 13, 5, 12, 4);
+
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m512d s = (__m512d) widen (second + i), f = (__m512d) widen (first + i);
+            store (pairs + 2 * i, (VD) _mm512_permutex2var_pd (s, low, f));
+            store (pairs + 2 * i + 8, (VD) _mm512_permutex2var_pd (s, high, f));
+        }
+#elif VK_BYTES == 32
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m256d s = (__m256d) widen (second + i), f = (__m256d) widen (first + i);
+            const __m256d even = _mm256_unpacklo_pd (s, f), odd = _mm256_unpackhi_pd (s, f);
+            store (pairs + 2 * i, (VD) _mm256_permute2f128_pd (even, odd, 0x20));
+            store (pairs + 2 * i + 4, (VD) _mm256_permute2f128_pd (even, odd, 0x31));
+        }
+#endif
+
+        for (; i < n; ++i)
+        {
+            pairs[2 * i] = (double) second[i];
+            pairs[2 * i + 1] = (double) first[i];
+        }
+    }
+
+    void pairsToChannels (const double* pairs, float* first, float* second, uint32_t n) noexcept
+    {
+        uint32_t i = 0;
+
+#if VK_BYTES == 64
+        const __m512i seconds = _mm512_set_epi64 (14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i firsts = _mm512_set_epi64 (15, 13, 11, 9, 7, 5, 3, 1);
+
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m512d a = (__m512d) load (pairs + 2 * i), b = (__m512d) load (pairs + 2 * i + 8);
+            _mm256_storeu_ps (second + i, _mm512_cvtpd_ps (_mm512_permutex2var_pd (a, seconds, b)));
+            _mm256_storeu_ps (first + i, _mm512_cvtpd_ps (_mm512_permutex2var_pd (a, firsts, b)));
+        }
+#elif VK_BYTES == 32
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m256d a = (__m256d) load (pairs + 2 * i), b = (__m256d) load (pairs + 2 * i + 4);
+            const __m256d s = _mm256_permute4x64_pd (_mm256_unpacklo_pd (a, b), 0xD8);
+            const __m256d f = _mm256_permute4x64_pd (_mm256_unpackhi_pd (a, b), 0xD8);
+            _mm_storeu_ps (second + i, _mm256_cvtpd_ps (s));
+            _mm_storeu_ps (first + i, _mm256_cvtpd_ps (f));
+        }
+#endif
+
+        for (; i < n; ++i)
+        {
+            second[i] = (float) pairs[2 * i];
+            first[i] = (float) pairs[2 * i + 1];
+        }
+    }
+
+    void peakAndSquares (const float* x, uint32_t n, float& peak, double& squares) noexcept
+    {
+        // Four running sums, each its own chain; a NaN never raises the
+        // peak (the comparison fails) but makes the sum NaN.
+        VD peaks = VD {}, sums[4] = {};
+        uint32_t i = 0;
+
+        for (; i + 4 * W <= n; i += 4 * W)
+        {
+#pragma GCC unroll 4
+            for (uint32_t u = 0; u < 4; ++u)
+            {
+                const VD v = widen (x + i + u * W);
+                peaks = vmax (peaks, vmax (v, -v));
+                sums[u] = fma (v, v, sums[u]);
+            }
+        }
+
+        for (; i + W <= n; i += W)
+        {
+            const VD v = widen (x + i);
+            peaks = vmax (peaks, vmax (v, -v));
+            sums[0] = fma (v, v, sums[0]);
+        }
+
+        const VD total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        double sum = 0.0, highest = 0.0;
+
+        for (int l = 0; l < W; ++l)
+        {
+            sum += total[l];
+            highest = highest < peaks[l] ? peaks[l] : highest;
+        }
+
+        for (; i < n; ++i)
+        {
+            const double v = (double) x[i];
+            const double magnitude = v < 0.0 ? -v : v;
+            highest = highest < magnitude ? magnitude : highest;
+            sum += v * v;
+        }
+
+        peak = (float) highest;
+        squares = sum;
+    }
 } // namespace
 
 extern const VectorKernels table;
 const VectorKernels table = { compressorLevels, decibelsToGain,     evenCarrier,     softClip,    interpolate,
                               decimate,         biquadCascade,      colourFrames,    compress,    halfBandUp,
-                              halfBandDown,     colourAndEqualiser, colourAndCompress, W };
+                              halfBandDown,     colourAndEqualiser, colourAndCompress, channelsToPairs,
+                              pairsToChannels,  peakAndSquares,     W };
 } // namespace VK_NAMESPACE

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -372,6 +373,65 @@ TEST_P (VectorKernelsAtLevel, ColourAndCompressorInOnePassGiveTheBitsOfTheStages
             EXPECT_EQ (run (sizes, true), run (sizes, false))
                 << "linked " << detection.linked << ", memories " << detection.meanSquares[1] << ", first block "
                 << sizes[0];
+    }
+}
+
+TEST_P (VectorKernelsAtLevel, HostChannelsAndPairsConvertAsOneValueAtATime)
+{
+    // Lengths around the vectors' widths: whole vectors, the scalar tail,
+    // both. Floats to doubles are exact; doubles to floats round as one
+    // conversion does (values between two floats); the meter's peak is the
+    // largest magnitude exactly, its sum that of the squares, and a NaN
+    // never raises the peak but makes the sum NaN.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> sample (-1.5f, 1.5f);
+
+    for (uint32_t n : { 0u, 1u, 3u, 4u, 7u, 8u, 9u, 16u, 31u, 33u, 64u, 100u })
+    {
+        std::vector<float> first (n), second (n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            first[i] = sample (rng);
+            second[i] = sample (rng);
+        }
+
+        std::vector<double> pairs (2 * n, -7.0);
+        kernels->channelsToPairs (first.data(), second.data(), pairs.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (pairs[2 * i + Pairs::leftLane], (double) first[i]) << n << " frames, frame " << i;
+            ASSERT_EQ (pairs[2 * i + Pairs::rightLane], (double) second[i]) << n << " frames, frame " << i;
+        }
+
+        for (uint32_t i = 0; i < 2 * n; ++i)
+            pairs[i] += 1.0e-9 * (double) (i + 1); // between floats
+        std::vector<float> left (n, -7.0f), right (n, -7.0f);
+        kernels->pairsToChannels (pairs.data(), left.data(), right.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (left[i], (float) pairs[2 * i + Pairs::leftLane]) << n << " frames, frame " << i;
+            ASSERT_EQ (right[i], (float) pairs[2 * i + Pairs::rightLane]) << n << " frames, frame " << i;
+        }
+
+        float peak = -1.0f;
+        double squares = -1.0, expectedSquares = 0.0;
+        float expectedPeak = 0.0f;
+        for (float x : first)
+        {
+            expectedPeak = std::max (expectedPeak, std::abs (x));
+            expectedSquares += (double) x * (double) x;
+        }
+        kernels->peakAndSquares (first.data(), n, peak, squares);
+        EXPECT_EQ (peak, expectedPeak) << n << " frames";
+        EXPECT_NEAR (squares, expectedSquares, 1.0e-12 * (1.0 + expectedSquares)) << n << " frames";
+
+        if (n > 0)
+        {
+            first[n / 2] = std::numeric_limits<float>::quiet_NaN();
+            kernels->peakAndSquares (first.data(), n, peak, squares);
+            EXPECT_LE (peak, expectedPeak) << n << " frames";
+            EXPECT_TRUE (std::isnan (squares)) << n << " frames";
+        }
     }
 }
 
