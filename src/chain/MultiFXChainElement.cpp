@@ -1,6 +1,7 @@
 #include "chain/MultiFXChainElement.h"
 
 #include "chain/MultiFXChain.h"
+#include "dsp/VectorKernels.h"
 #include "model/Translate.h"
 #include "model/ZELKHistory.h"
 
@@ -426,8 +427,11 @@ void MultiFXChainElement::readInput (const juce::AudioBuffer<float>& buffer, int
         const float* second = buffer.getReadPointer (juce::jmin (i + s, numChannels - 1));
         auto* pairs = input.getData();
 
-        for (uint32_t n = 0; n < numFrames; ++n)
-            pairs[n] = Pairs::fromChannels ((double) first[n], (double) second[n]);
+        if (const auto* kernels = VectorKernels::active())
+            kernels->channelsToPairs (first, second, reinterpret_cast<double*> (pairs), numFrames);
+        else
+            for (uint32_t n = 0; n < numFrames; ++n)
+                pairs[n] = Pairs::fromChannels ((double) first[n], (double) second[n]);
 
         renderers.getUnchecked (p)->upsample (input, *oversampledBuffers.getUnchecked (p));
     }
@@ -460,10 +464,17 @@ void MultiFXChainElement::writeOutput (juce::AudioBuffer<float>& buffer, int num
             float* left = buffer.getWritePointer (j);
             float* right = buffer.getWritePointer (j + 1);
 
-            for (uint32_t n = 0; n < frames; ++n)
+            if (const auto* kernels = VectorKernels::active())
             {
-                left[n] = (float) pairs[n][Pairs::leftLane];
-                right[n] = (float) pairs[n][Pairs::rightLane];
+                kernels->pairsToChannels (reinterpret_cast<const double*> (pairs), left, right, frames);
+            }
+            else
+            {
+                for (uint32_t n = 0; n < frames; ++n)
+                {
+                    left[n] = (float) pairs[n][Pairs::leftLane];
+                    right[n] = (float) pairs[n][Pairs::rightLane];
+                }
             }
         }
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/VectorKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -56,7 +58,11 @@ public:
 
             float peak = 0.0f;
             double squares = 0.0;
-            measure (x, numFrames, peak, squares);
+
+            if (const auto* kernels = VectorKernels::active())
+                kernels->peakAndSquares (x, (uint32_t) numFrames, peak, squares);
+            else
+                measure (x, numFrames, peak, squares);
 
             // Non-finite blocks are silenced on the way out; a meter showing
             // them would stick at the top.

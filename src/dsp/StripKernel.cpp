@@ -11,7 +11,7 @@
 void StripKernel::process (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain, const Settings& settings,
                            const State& state)
 {
-    if (runColourAndDetectorTogether (work, numFrames, sidechain, settings, state))
+    if (runColourAndCompressorTogether (work, numFrames, settings, state))
     {
         runEqualiserStage (work, numFrames, settings, state);
         runOutputStages (work, numFrames, settings, state);
@@ -172,11 +172,12 @@ bool StripKernel::runColourAndEqualiserTogether (StereoPair* work, uint32_t numF
     return true;
 }
 
-bool StripKernel::runColourAndDetectorTogether (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
-                                                const Settings& settings, const State& state)
+bool StripKernel::runColourAndCompressorTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                                  const State& state) noexcept
 {
-    // As above with the compressor's detector in place of the bands, when
-    // the compressor follows the colouring directly.
+    // As above with the compressor in place of the bands, when the
+    // compressor follows the colouring directly: the compressor's detector
+    // and envelope fill the time the generator's chain leaves.
     const auto* kernels = VectorKernels::active();
 
     if (kernels == nullptr || ! settings.colourOn || ! settings.compressorOn || settings.equaliserFirst ||
@@ -186,30 +187,18 @@ bool StripKernel::runColourAndDetectorTogether (StereoPair* work, uint32_t numFr
     if (settings.midSide)
         MidSide::encode (work, numFrames);
 
-    auto constants = CompressorKernel::vectorConstants (settings.compressor);
+    const auto constants = CompressorKernel::vectorConstants (settings.compressor);
     auto compressorState = CompressorKernel::vectorState (state.statePairs);
-    constants.detectedShared = kernels->sharesLevel (constants, compressorState);
-
-    // The block's mean squares (a pair per frame at most) in the side-chain
-    // buffer, which the strip sizes for its longest block when prepared.
-    sidechain.setSize (numFrames);
-    auto* detected = reinterpret_cast<double*> (sidechain.getData());
-
     const auto& f = settings.bands[sidechainBand];
     const double filter[] = { f.b0, f.b1, f.b2, f.a1, f.a2 };
     const double fs = settings.colour.sampleRate;
     const VectorKernels::ColourConstants colour { 1.0 / fs, 441.0 / fs, settings.colour.even, settings.colour.odd,
                                                   settings.colour.noise };
 
-    kernels->colourAndDetect (reinterpret_cast<double*> (work), numFrames, colour,
-                              reinterpret_cast<double*> (&state.statePairs[StripState::colourDcTracker]),
-                              reinterpret_cast<double*> (state.noisePair), state.colourRamp, filter,
-                              reinterpret_cast<double*> (state.bandPairs[sidechainBand]), constants, compressorState,
-                              detected);
-
-    constants.detected = detected;
-    kernels->compress (reinterpret_cast<double*> (work), nullptr, nullptr, nullptr, numFrames, constants,
-                       compressorState);
+    kernels->colourAndCompress (reinterpret_cast<double*> (work), numFrames, colour,
+                                reinterpret_cast<double*> (&state.statePairs[StripState::colourDcTracker]),
+                                reinterpret_cast<double*> (state.noisePair), state.colourRamp, filter,
+                                reinterpret_cast<double*> (state.bandPairs[sidechainBand]), constants, compressorState);
     CompressorKernel::storeVectorState (compressorState, state.statePairs, numFrames);
     Saturation::process (work, numFrames, settings.compressorSaturation);
     return true;

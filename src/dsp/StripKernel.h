@@ -99,12 +99,11 @@ struct StripKernel
 
     /** On the vector paths, when the compressor follows the colouring
         directly (both on, no pre-saturation, the compressor first): encode,
-        then the colouring with the compressor's detector in one pass, the
-        rest of the compressor, and its saturation. May allocate: sizes
-        `sidechain` (the block's mean squares). Answers false, having done
-        nothing, otherwise. The same bits as the stages one by one. */
-    static bool runColourAndDetectorTogether (StereoPair* work, uint32_t numFrames, PairBuffer& sidechain,
-                                              const Settings& settings, const State& state);
+        then the colouring and the compressor in one pass, then the
+        compressor's saturation. Answers false, having done nothing,
+        otherwise. The same bits as the stages one by one. */
+    static bool runColourAndCompressorTogether (StereoPair* work, uint32_t numFrames, const Settings& settings,
+                                                const State& state) noexcept;
 
     /** Fade-in and decode. */
     static void runOutputStages (StereoPair* work, uint32_t numFrames, const Settings& settings,

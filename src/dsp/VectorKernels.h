@@ -100,11 +100,6 @@ struct VectorKernels
         double makeup = 1.0;              // M
         double mix = 1.0;                 // w
         bool linked = true;
-        // The block's mean squares when colourAndDetect ran the detector
-        // already (one per frame when shared, else a pair per frame), and
-        // whether both channels share one level.
-        const double* detected = nullptr;
-        bool detectedShared = false;
     };
 
     /** The compressor's memories (in and out) and the block's extremes
@@ -146,20 +141,26 @@ struct VectorKernels
                                 double* noise, double* ramp, double gain, const double* coefficients,
                                 double* const* states, uint32_t count) noexcept;
 
-    /** colourFrames, with the compressor's detector (side-chain filter,
-        level, mean square, as compress runs them) on each coloured frame
-        in the same loop, beside the noise generator's chain: the block's
-        mean squares go to `detected` (one double per frame when
-        `constants.detectedShared`, which sharesLevel decides before the
-        block, else a pair per frame), and the detector's memories move past
-        the block. compress, given them, then skips its detector: the same
-        bits as colourFrames and compress one after the other. */
-    void (*colourAndDetect) (double* frames, uint32_t numFrames, const ColourConstants& colour, double* tracker,
-                             double* noise, double* ramp, const double* filter, double* filterState,
-                             const CompressorConstants& constants, CompressorState& state, double* detected) noexcept;
+    /** colourFrames, then compress with the side chain filtered on the fly
+        by `filter`, in one frame loop: the
+        colouring and the detector of a chunk of frames run beside the
+        envelope of the chunk before, so that their recursions overlap. The
+        same bits as the two calls. */
+    void (*colourAndCompress) (double* frames, uint32_t numFrames, const ColourConstants& colour, double* tracker,
+                               double* noise, double* ramp, const double* filter, double* filterState,
+                               const CompressorConstants& constants, CompressorState& state) noexcept;
 
-    /** Whether compress runs both channels as one level this block. */
-    bool (*sharesLevel) (const CompressorConstants& constants, const CompressorState& state) noexcept;
+    /** The host's two channels of floats as pairs of doubles (lane 0 the
+        second channel, as Pairs::fromChannels), n frames. */
+    void (*channelsToPairs) (const float* first, const float* second, double* pairs, uint32_t n) noexcept;
+
+    /** Pairs of doubles back into the host's two channels of floats, each
+        value rounded as a conversion of one double rounds. */
+    void (*pairsToChannels) (const double* pairs, float* first, float* second, uint32_t n) noexcept;
+
+    /** The largest magnitude and the sum of squares of n samples, for the
+        level meters. A NaN never raises the peak but makes the sum NaN. */
+    void (*peakAndSquares) (const float* x, uint32_t n, float& peak, double& squares) noexcept;
 
     /** Doubles per vector: 2, 4 or 8. */
     uint32_t width;

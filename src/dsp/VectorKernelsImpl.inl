@@ -367,11 +367,14 @@ namespace
                                const VD z = vexp (ac);
 
                                // ln tanh z: from tanh z / z near 0 (where 1 - e^-2z would
-                               // cancel), else from the exponential form.
-                               const VD nearZero = ac + vlog (tanhOverArgument (vmin (z, splat (0.1))));
+                               // cancel), else from the exponential form; one logarithm
+                               // of whichever argument each lane takes.
+                               const VI nearZero = z < 0.1;
                                const VD w = vexp (-2.0 * z);
-                               const VD elsewhere = vlog ((1.0 - w) / (1.0 + w));
-                               const VD inBand = vexp ((z < 0.1 ? nearZero : elsewhere) * inverseP);
+                               const VD logArgument =
+                                   nearZero ? tanhOverArgument (vmin (z, splat (0.1))) : (1.0 - w) / (1.0 + w);
+                               const VD logTanh = vlog (logArgument);
+                               const VD inBand = vexp ((nearZero ? ac + logTanh : logTanh) * inverseP);
                                knee = (above | below) ? knee : inBand;
 
                                if (! flushing)
@@ -383,8 +386,11 @@ namespace
                                }
                            }
 
-                           const VD level = vlog ((O + 1.0) - knee) * decibelsPerNeper;
-                           return aboveSquareLane ? aboveLevel() : (belowSquareLane ? VD {} : level);
+                           // One logarithm for the lanes above the knee (of m, as
+                           // aboveLevel) and the others (of Y).
+                           const VD logs = vlog (aboveSquareLane ? m : (O + 1.0) - knee);
+                           const VD aboveLevels = (0.5 * logs - lnThreshold) * decibelsPerNeper;
+                           return aboveSquareLane ? aboveLevels : (belowSquareLane ? VD {} : logs * decibelsPerNeper);
                        });
     }
 
@@ -542,6 +548,9 @@ namespace
         return (Pair) ((((PairBits) s << 3) & stateBits) | bitsOf19);
     }
 
+    /** A colourLoop hook that does nothing between chunks. */
+    constexpr auto noHook = [] (uint32_t, uint32_t) {};
+
     // Frames per chunk of the colouring's loop.
     constexpr uint32_t colourChunk = 64;
 
@@ -553,9 +562,10 @@ namespace
         each frame's work is short and the loop keeps up with the
         generator's chain. Every value is computed by the same operations
         as frame by frame: the same bits. */
-    template <typename Finish>
+    template <typename Finish, typename BeforeChunk>
     VK_ALWAYS void colourLoop (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
-                               double* tracker, double* noise, double* ramp, Finish&& finish) noexcept
+                               double* tracker, double* noise, double* ramp, Finish&& finish,
+                               BeforeChunk&& beforeChunk) noexcept
     {
         const double rampStep = constants.rampStep, trackerStep = constants.trackerStep;
         const double E = constants.even, D = constants.odd, N = constants.noise;
@@ -598,6 +608,7 @@ namespace
         for (uint32_t start = 0; start < numFrames; start += colourChunk)
         {
             const uint32_t n = numFrames - start < colourChunk ? numFrames - start : colourChunk;
+            beforeChunk (start, n);
             prepare (frames + 2 * start, n);
             uint32_t j = 0;
 
@@ -628,7 +639,7 @@ namespace
                        double* tracker, double* noise, double* ramp) noexcept
     {
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); });
+                    [frames] (uint32_t i, Pair y) { storePair (frames + 2 * i, y); }, noHook);
     }
 
 #if VK_FMA
@@ -826,6 +837,148 @@ namespace
     }
 #endif
 
+#if VK_BYTES == 64
+    // Four bands' pairs in one vector of eight doubles.
+    typedef double Oct __attribute__ ((vector_size (64)));
+    typedef long long OctBits __attribute__ ((vector_size (64)));
+
+    /** fusedBiquad on four pairs at once: the same operations, lane by lane. */
+    VK_ALWAYS Oct fusedBiquad (Oct b0, Oct b1, Oct b2, Oct a1, Oct a2, Oct x, Oct x1, Oct x2, Oct y1, Oct y2) noexcept
+    {
+        const __m512d earlier = _mm512_fnmadd_pd ((__m512d) a2, (__m512d) y2,
+                                                  _mm512_fmadd_pd ((__m512d) b1, (__m512d) x1, (__m512d) (b2 * x2)));
+        return (Oct) _mm512_fnmadd_pd ((__m512d) a1, (__m512d) y1,
+                                       _mm512_fmadd_pd ((__m512d) b0, (__m512d) x, earlier));
+    }
+
+    /** cascadeSkewed with four bands in each vector of eight doubles: band b
+        works on frame t - 2b at step t, its input the output the band
+        before it made two steps before, which one lane rotation per vector
+        brings to it. The same operations per band as cascade(), so the same
+        bits, with a third fewer vector operations than pairs of bands for
+        five bands. Counts below 4R get identity bands (b0 = 1, the rest 0)
+        after the last one. */
+    template <uint32_t R>
+    void cascadeSkewedOct (double* frames, uint32_t numFrames, double gain, const double* coefficients,
+                           double* const* states, uint32_t count) noexcept
+    {
+        constexpr uint32_t B = 4 * R, skew = 2;
+        Oct b0[R], b1[R], b2[R], a1[R], a2[R], x1[R], x2[R], y1[R], y2[R];
+        Oct newer[R], older[R]; // the outputs of the last two steps
+
+        auto band = [&] (uint32_t b, int k)
+        { return b < count ? coefficients[5 * b + (uint32_t) k] : (k == 0 ? 1.0 : 0.0); };
+        auto memory = [&] (uint32_t b, int k) { return b < count ? loadPair (states[b] + 2 * k) : Pair {}; };
+
+        for (uint32_t p = 0; p < R; ++p)
+        {
+            auto octOf = [&] (auto&& value)
+            {
+                Oct v;
+
+                for (uint32_t h = 0; h < 4; ++h)
+                {
+                    const Pair pair = value (4 * p + h);
+                    v[2 * h] = pair[0];
+                    v[2 * h + 1] = pair[1];
+                }
+
+                return v;
+            };
+            auto coefficientsOf = [&] (int k) { return octOf ([&] (uint32_t b) { return Pair {} + band (b, k); }); };
+            auto memoryOf = [&] (int k) { return octOf ([&] (uint32_t b) { return memory (b, k); }); };
+            b0[p] = coefficientsOf (0);
+            b1[p] = coefficientsOf (1);
+            b2[p] = coefficientsOf (2);
+            a1[p] = coefficientsOf (3);
+            a2[p] = coefficientsOf (4);
+            x1[p] = memoryOf (0);
+            x2[p] = memoryOf (1);
+            y1[p] = memoryOf (2);
+            y2[p] = memoryOf (3);
+            newer[p] = older[p] = Oct {};
+        }
+
+        // One step t; `partial` steps keep the memories of bands without a frame.
+        auto step = [&] (uint32_t t, auto partial)
+        {
+            Oct x[R];
+            const Pair in = t < numFrames ? loadPair (frames + 2 * t) * gain : Pair {};
+            Oct inAtTop {};
+            inAtTop[6] = in[0];
+            inAtTop[7] = in[1];
+
+            // Lanes of each band: the pair of the band below it two steps
+            // before (the vector's lowest from the vector before, or the input).
+            x[0] = (Oct) _mm512_castsi512_pd (
+                _mm512_alignr_epi64 (_mm512_castpd_si512 ((__m512d) older[0]), _mm512_castpd_si512 ((__m512d) inAtTop), 6));
+
+#pragma GCC unroll 4
+            for (uint32_t p = 1; p < R; ++p)
+                x[p] = (Oct) _mm512_castsi512_pd (_mm512_alignr_epi64 (
+                    _mm512_castpd_si512 ((__m512d) older[p]), _mm512_castpd_si512 ((__m512d) older[p - 1]), 6));
+
+#pragma GCC unroll 4
+            for (uint32_t p = 0; p < R; ++p)
+            {
+                const Oct out = fusedBiquad (b0[p], b1[p], b2[p], a1[p], a2[p], x[p], x1[p], x2[p], y1[p], y2[p]);
+
+                if constexpr (decltype (partial)::value)
+                {
+                    OctBits on;
+
+                    for (uint32_t h = 0; h < 4; ++h)
+                    {
+                        const uint32_t b = 4 * p + h;
+                        on[2 * h] = on[2 * h + 1] = t >= skew * b && t - skew * b < numFrames ? -1LL : 0LL;
+                    }
+
+                    x2[p] = on ? x1[p] : x2[p];
+                    x1[p] = on ? x[p] : x1[p];
+                    y2[p] = on ? y1[p] : y2[p];
+                    y1[p] = on ? out : y1[p];
+                }
+                else
+                {
+                    x2[p] = x1[p];
+                    x1[p] = x[p];
+                    y2[p] = y1[p];
+                    y1[p] = out;
+                }
+
+                older[p] = newer[p];
+                newer[p] = out;
+            }
+
+            if (t >= skew * (B - 1))
+                storePair (frames + 2 * (t - skew * (B - 1)), Pair { newer[R - 1][6], newer[R - 1][7] });
+        };
+
+        const uint32_t steps = numFrames + skew * (B - 1);
+        const uint32_t steadyStart = skew * (B - 1), steadyEnd = numFrames;
+        uint32_t t = 0;
+
+        for (; t < steps && t < steadyStart; ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyEnd; ++t)
+            step (t, std::false_type {});
+
+        for (; t < steps; ++t)
+            step (t, std::true_type {});
+
+        for (uint32_t b = 0; b < count && b < B; ++b)
+        {
+            const uint32_t p = b / 4, h = b % 4;
+            auto part = [h] (Oct v) { return Pair { v[2 * h], v[2 * h + 1] }; };
+            storePair (states[b], part (x1[p]));
+            storePair (states[b] + 2, part (x2[p]));
+            storePair (states[b] + 4, part (y1[p]));
+            storePair (states[b] + 6, part (y2[p]));
+        }
+    }
+#endif
+
     /** The equaliser's bands split into those that filter and those at
         0 dB. A bell or shelf at 0 dB has b0 = 1, b1 = a1 and b2 = a2 to the
         bit: in exact arithmetic it passes the signal unchanged, and evaluated
@@ -986,6 +1139,15 @@ namespace
             case 2:
                 cascadeSkewed<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
                 break;
+#if VK_BYTES == 64
+            case 3:
+            case 4:
+                cascadeSkewedOct<1> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+            default:
+                cascadeSkewedOct<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
+                break;
+#else
             case 3:
             case 4:
                 cascadeSkewed<2> (frames, numFrames, gain, activeCoefficients, activeStates, active);
@@ -997,6 +1159,7 @@ namespace
             default:
                 cascadeSkewed<4> (frames, numFrames, gain, activeCoefficients, activeStates, active);
                 break;
+#endif
 #else
             case 2:
                 cascade<2> (frames, numFrames, gain, activeCoefficients, activeStates);
@@ -1033,7 +1196,7 @@ namespace
     {
         BandFrames<N> filter (bands.coefficients, bands.activeStates);
         colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); });
+                    [&] (uint32_t i, Pair x) { storePair (frames + 2 * i, filter (x * gain)); }, noHook);
         filter.store();
         bands.followSkipped (frames, numFrames);
     }
@@ -1114,11 +1277,17 @@ namespace
         }
     };
 
-    /** The detector's mean square after one more level k^2. */
+    /** The detector's mean square after one more level k^2. With fused
+        multiply-add as C m + (1 - C) k^2: the recursion through m waits on
+        one fused operation per frame (the reference's (m - k^2) C + k^2
+        puts a subtraction before it), and the product with k^2 lies off
+        that chain. Both forms round differently by an ulp or so, which the
+        recursion's decay (by C per frame) keeps from growing past about
+        1 / (1 - C) ulps. */
     VK_ALWAYS Pair meanSquareStep (Pair m, Pair kk, double C) noexcept
     {
 #if VK_FMA
-        return _mm_fmadd_pd (m - kk, Pair {} + C, kk);
+        return _mm_fmadd_pd (Pair {} + C, m, kk * (1.0 - C));
 #else
         return (m - kk) * C + kk;
 #endif
@@ -1214,8 +1383,8 @@ namespace
         doubles per frame the detector leaves (2, or 1 when both channels
         share one level). */
     template <uint32_t values, typename Detect, typename Follow, typename Mix>
-    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels,
-                                     const double* detected, Detect&& detect, Follow&& follow, Mix&& mixChunk) noexcept
+    VK_ALWAYS void compressorChunks (uint32_t numFrames, const VectorKernels::LevelConstants& levels, Detect&& detect,
+                                     Follow&& follow, Mix&& mixChunk) noexcept
     {
         constexpr uint32_t chunk = compressorChunk;
         // Padded for the last chunk's gains, which mixFrames reads in whole vectors.
@@ -1227,46 +1396,26 @@ namespace
         double* current = buffers[0];
         double* next = buffers[1];
 
-        // With the block's mean squares detected already, each chunk's
-        // levels come straight from them.
-        if (detected != nullptr)
-        {
-            compressorLevels (detected, current, values * n, levels);
-        }
-        else
-        {
-            for (uint32_t i = 0; i < n; ++i)
-                detect (i, current + values * i);
+        for (uint32_t i = 0; i < n; ++i)
+            detect (i, current + values * i);
 
-            compressorLevels (current, current, values * n, levels);
-        }
+        compressorLevels (current, current, values * n, levels);
 
         for (uint32_t start = 0; start < numFrames; start += chunk)
         {
             const uint32_t nextLength = lengthAt (start + chunk);
             uint32_t i = 0;
 
-            if (detected != nullptr)
+            for (; i < nextLength; ++i)
             {
-                for (; i < n; ++i)
-                    follow (current + values * i);
-
-                if (nextLength > 0)
-                    compressorLevels (detected + values * (start + chunk), next, values * nextLength, levels);
+                detect (start + chunk + i, next + values * i);
+                follow (current + values * i);
             }
-            else
-            {
-                for (; i < nextLength; ++i)
-                {
-                    detect (start + chunk + i, next + values * i);
-                    follow (current + values * i);
-                }
 
-                for (; i < n; ++i)
-                    follow (current + values * i);
+            for (; i < n; ++i)
+                follow (current + values * i);
 
-                compressorLevels (next, next, values * nextLength, levels);
-            }
+            compressorLevels (next, next, values * nextLength, levels);
 
             decibelsToGain (current, current, values * n);
 
@@ -1349,12 +1498,8 @@ namespace
         const Envelope envelope (k.releaseFactor, k.attackFactor);
         const Pair minusRho = Pair {} + (-k.ratio);
         const bool linked = k.linked;
-        const double* detected = k.detected;
-
-        // With the mean squares detected already, the memory is past the
-        // block and stays as it is.
-        Detector detector (detected == nullptr && sidechain == nullptr ? filter : nullptr, filterState, linked,
-                           k.detectorCoefficient, state.meanSquare);
+        Detector detector (sidechain == nullptr ? filter : nullptr, filterState, linked, k.detectorCoefficient,
+                           state.meanSquare);
 
         auto sidechainAt = [&] (uint32_t frame)
         { return sidechain != nullptr ? loadPair (sidechain + 2 * frame) : loadPair (frames + 2 * frame); };
@@ -1362,12 +1507,12 @@ namespace
         Pair c = loadPair (state.envelope);
         Extremes extremes;
         const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+        Pair lowestReduction = extremes.lowestReduction; // in a register (see colourAndCompressFrames)
 
-        const bool shared =
-            detected != nullptr ? k.detectedShared : sharesOneLevel (linked, state.meanSquare, state.envelope);
+        const bool shared = sharesOneLevel (linked, state.meanSquare, state.envelope);
 
-        // The detector's frame: from the block's detected mean squares, or
-        // the side chain (given, or filtered here), linked or not.
+        // The detector's frame: from the side chain (given, or filtered
+        // here), linked or not.
         auto run = [&] (auto filterTag, auto linkTag)
         {
             constexpr bool withFilter = decltype (filterTag)::value, withLink = decltype (linkTag)::value;
@@ -1377,12 +1522,12 @@ namespace
             if (shared)
             {
                 compressorChunks<1> (
-                    numFrames, k.levels, detected, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
+                    numFrames, k.levels, [&] (uint32_t frame, double* out) { *out = detect (frame)[0]; },
                     [&] (double* value)
                     {
                         c = envelope.step (c, Pair {} + *value);
                         const Pair q = minusRho * c;
-                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        lowestReduction = pairMin (lowestReduction, q);
                         *value = q[0];
                     },
                     [&] (uint32_t start, uint32_t n, const double* gains) {
@@ -1393,13 +1538,13 @@ namespace
             else
             {
                 compressorChunks<2> (
-                    numFrames, k.levels, detected,
+                    numFrames, k.levels,
                     [&] (uint32_t frame, double* out) { storePair (out, detect (frame)); },
                     [&] (double* values)
                     {
                         c = envelope.step (c, loadPair (values));
                         const Pair q = minusRho * c;
-                        extremes.lowestReduction = pairMin (extremes.lowestReduction, q);
+                        lowestReduction = pairMin (lowestReduction, q);
                         storePair (values, q);
                     },
                     [&] (uint32_t start, uint32_t n, const double* gains) {
@@ -1419,44 +1564,183 @@ namespace
 
         detector.store (filterState, state.meanSquare);
         storePair (state.envelope, c);
+        extremes.lowestReduction = lowestReduction;
         extremes.store (state);
     }
 
-    void colourAndDetect (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& constants,
-                          double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
-                          const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state,
-                          double* detected) noexcept
+    /** colourFrames, then compress with its side-chain filter, in one frame
+        loop over chunks of colourChunk frames: while chunk K is coloured and
+        its side chain detected, chunk K - 1's envelope is followed, so the
+        noise generator's chain and the envelope's overlap instead of
+        following each other. Between two chunks runs the vector work of the
+        chunks in flight: the gains and the mix of the chunk just followed,
+        the levels of the chunk just detected. Every value is computed by the
+        same operations as the two calls one after the other: the same bits.
+        `values` is 1 when both channels share one level, else 2; `withLink`
+        as the detector's. */
+    template <uint32_t values, bool withLink>
+    void colourAndCompressFrames (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& colour,
+                                  double* tracker, double* noise, double* ramp, const double* filter,
+                                  double* filterState, const VectorKernels::CompressorConstants& k,
+                                  VectorKernels::CompressorState& state) noexcept
     {
-        Detector detector (filter, filterState, k.linked, k.detectorCoefficient, state.meanSquare);
+        static_assert (colourChunk == compressorChunk, "one chunk length for both pipelines");
+        constexpr uint32_t chunk = colourChunk;
 
-        if (k.detectedShared)
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            detected[i] = detector.step<true, true> (y)[0];
-                        });
-        else if (k.linked)
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            storePair (detected + 2 * i, detector.step<true, true> (y));
-                        });
-        else
-            colourLoop (frames, numFrames, constants, tracker, noise, ramp,
-                        [&] (uint32_t i, Pair y)
-                        {
-                            storePair (frames + 2 * i, y);
-                            storePair (detected + 2 * i, detector.step<true, false> (y));
-                        });
+        Detector detector (filter, filterState, withLink, k.detectorCoefficient, state.meanSquare);
+        const Envelope envelope (k.releaseFactor, k.attackFactor);
+        const Pair minusRho = Pair {} + (-k.ratio);
+        Pair c = loadPair (state.envelope);
+        Extremes extremes;
+        const VD dry = splat (1.0 - k.mix), wet = splat (k.makeup * k.mix);
+
+        // Apart from `extremes`, whose address the mix takes: the compiler
+        // then keeps it in a register, not in memory on the frame loop's
+        // chain.
+        Pair lowestReduction = extremes.lowestReduction;
+
+        // Chunk K's mean squares, then levels, then reductions, then gains,
+        // in buffers[K % 2]; padded for the gains mixFrames reads in whole
+        // vectors.
+        alignas (64) double buffers[2][values * chunk + W];
+        auto lengthOf = [numFrames] (uint32_t K)
+        {
+            const uint32_t start = K * chunk;
+            return start >= numFrames ? 0u : (numFrames - start < chunk ? numFrames - start : chunk);
+        };
+
+        // compress's steps: the envelope of one frame of chunk K, ...
+        auto follow = [&] (uint32_t K, uint32_t j)
+        {
+            double* value = buffers[K % 2] + values * j;
+
+            if constexpr (values == 1)
+            {
+                c = envelope.step (c, Pair {} + *value);
+                const Pair q = minusRho * c;
+                lowestReduction = pairMin (lowestReduction, q);
+                *value = q[0];
+            }
+            else
+            {
+                c = envelope.step (c, loadPair (value));
+                const Pair q = minusRho * c;
+                lowestReduction = pairMin (lowestReduction, q);
+                storePair (value, q);
+            }
+        };
+
+        // ... the gains and the mix of a chunk followed, ...
+        auto mix = [&] (uint32_t K)
+        {
+            const uint32_t n = lengthOf (K);
+            double* gains = buffers[K % 2];
+            decibelsToGain (gains, gains, values * n);
+
+            for (uint32_t l = values * n; l < values * n + W; ++l)
+                gains[l] = 1.0;
+
+            if constexpr (values == 1)
+                mixFrames (frames + 2 * (K * chunk), n, dry, wet, extremes,
+                           [gains] (uint32_t j) { return perFrame (gains + j / 2); });
+            else
+                mixFrames (frames + 2 * (K * chunk), n, dry, wet, extremes,
+                           [gains] (uint32_t j) { return load (gains + j); });
+        };
+
+        // ... and the levels of a chunk detected.
+        auto levels = [&] (uint32_t K)
+        { compressorLevels (buffers[K % 2], buffers[K % 2], values * lengthOf (K), k.levels); };
+
+        auto detect = [&] (uint32_t K, uint32_t j, Pair y)
+        {
+            const Pair m = detector.template step<true, withLink> (y);
+
+            if constexpr (values == 1)
+                buffers[K % 2][j] = m[0];
+            else
+                storePair (buffers[K % 2] + 2 * j, m);
+        };
+
+        // The first chunk alone, then the others with the envelope of the
+        // chunk before each (two calls give the same bits as one): no test
+        // in the frame loop, whose recursions then stay in registers.
+        colourLoop (
+            frames, numFrames < chunk ? numFrames : chunk, colour, tracker, noise, ramp,
+            [&] (uint32_t i, Pair y)
+            {
+                storePair (frames + 2 * i, y);
+                detect (0, i, y);
+            },
+            noHook);
+
+        if (numFrames > chunk)
+        {
+            double* later = frames + 2 * chunk;
+            uint32_t current = 1; // the chunk being coloured
+
+            colourLoop (
+                later, numFrames - chunk, colour, tracker, noise, ramp,
+                [&] (uint32_t i, Pair y)
+                {
+                    storePair (later + 2 * i, y);
+                    const uint32_t j = i + chunk - current * chunk;
+                    detect (current, j, y);
+                    follow (current - 1, j);
+                },
+                [&] (uint32_t start, uint32_t)
+                {
+                    current = 1 + start / chunk;
+
+                    // First the chunk whose buffer this one's detector takes.
+                    if (current >= 2)
+                        mix (current - 2);
+
+                    levels (current - 1);
+                });
+        }
+
+        // The chunks still in flight: the last one (L) was detected, the one
+        // before it followed as far as L's length.
+        if (numFrames > 0)
+        {
+            const uint32_t L = (numFrames - 1) / chunk, n = lengthOf (L);
+
+            if (L >= 1)
+            {
+                for (uint32_t j = n; j < chunk; ++j)
+                    follow (L - 1, j);
+
+                mix (L - 1);
+            }
+
+            levels (L);
+
+            for (uint32_t j = 0; j < n; ++j)
+                follow (L, j);
+
+            mix (L);
+        }
 
         detector.store (filterState, state.meanSquare);
+        storePair (state.envelope, c);
+        extremes.lowestReduction = lowestReduction;
+        extremes.store (state);
     }
 
-    bool sharesLevel (const VectorKernels::CompressorConstants& k, const VectorKernels::CompressorState& state) noexcept
+    void colourAndCompress (double* frames, uint32_t numFrames, const VectorKernels::ColourConstants& colour,
+                            double* tracker, double* noise, double* ramp, const double* filter, double* filterState,
+                            const VectorKernels::CompressorConstants& k, VectorKernels::CompressorState& state) noexcept
     {
-        return sharesOneLevel (k.linked, state.meanSquare, state.envelope);
+        if (sharesOneLevel (k.linked, state.meanSquare, state.envelope))
+            colourAndCompressFrames<1, true> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState, k,
+                                              state);
+        else if (k.linked)
+            colourAndCompressFrames<2, true> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState, k,
+                                              state);
+        else
+            colourAndCompressFrames<2, false> (frames, numFrames, colour, tracker, noise, ramp, filter, filterState,
+                                               k, state);
     }
 
     //==============================================================================
@@ -1833,10 +2117,135 @@ namespace
         return stage.downsample (reinterpret_cast<const StereoPair*> (in), n, reinterpret_cast<StereoPair*> (out));
     }
 #endif
+
+    //==============================================================================
+    // The host's channels of floats and the strip's pairs of doubles.
+
+    /** W floats from p as W doubles (exact). */
+    VK_ALWAYS VD widen (const float* p) noexcept
+    {
+#if VK_BYTES == 64
+        return (VD) _mm512_cvtps_pd (_mm256_loadu_ps (p));
+#elif VK_BYTES == 32
+        return (VD) _mm256_cvtps_pd (_mm_loadu_ps (p));
+#else
+        return (VD) _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))));
+#endif
+    }
+
+    void channelsToPairs (const float* first, const float* second, double* pairs, uint32_t n) noexcept
+    {
+        uint32_t i = 0;
+
+#if VK_BYTES == 64
+        const __m512i low = _mm512_set_epi64 (11, 3, 10, 2, 9, 1, 8, 0);
+        const __m512i high = _mm512_set_epi64 (15, 7, 14, 6, 13, 5, 12, 4);
+
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m512d s = (__m512d) widen (second + i), f = (__m512d) widen (first + i);
+            store (pairs + 2 * i, (VD) _mm512_permutex2var_pd (s, low, f));
+            store (pairs + 2 * i + 8, (VD) _mm512_permutex2var_pd (s, high, f));
+        }
+#elif VK_BYTES == 32
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m256d s = (__m256d) widen (second + i), f = (__m256d) widen (first + i);
+            const __m256d even = _mm256_unpacklo_pd (s, f), odd = _mm256_unpackhi_pd (s, f);
+            store (pairs + 2 * i, (VD) _mm256_permute2f128_pd (even, odd, 0x20));
+            store (pairs + 2 * i + 4, (VD) _mm256_permute2f128_pd (even, odd, 0x31));
+        }
+#endif
+
+        for (; i < n; ++i)
+        {
+            pairs[2 * i] = (double) second[i];
+            pairs[2 * i + 1] = (double) first[i];
+        }
+    }
+
+    void pairsToChannels (const double* pairs, float* first, float* second, uint32_t n) noexcept
+    {
+        uint32_t i = 0;
+
+#if VK_BYTES == 64
+        const __m512i seconds = _mm512_set_epi64 (14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i firsts = _mm512_set_epi64 (15, 13, 11, 9, 7, 5, 3, 1);
+
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m512d a = (__m512d) load (pairs + 2 * i), b = (__m512d) load (pairs + 2 * i + 8);
+            _mm256_storeu_ps (second + i, _mm512_cvtpd_ps (_mm512_permutex2var_pd (a, seconds, b)));
+            _mm256_storeu_ps (first + i, _mm512_cvtpd_ps (_mm512_permutex2var_pd (a, firsts, b)));
+        }
+#elif VK_BYTES == 32
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m256d a = (__m256d) load (pairs + 2 * i), b = (__m256d) load (pairs + 2 * i + 4);
+            const __m256d s = _mm256_permute4x64_pd (_mm256_unpacklo_pd (a, b), 0xD8);
+            const __m256d f = _mm256_permute4x64_pd (_mm256_unpackhi_pd (a, b), 0xD8);
+            _mm_storeu_ps (second + i, _mm256_cvtpd_ps (s));
+            _mm_storeu_ps (first + i, _mm256_cvtpd_ps (f));
+        }
+#endif
+
+        for (; i < n; ++i)
+        {
+            second[i] = (float) pairs[2 * i];
+            first[i] = (float) pairs[2 * i + 1];
+        }
+    }
+
+    void peakAndSquares (const float* x, uint32_t n, float& peak, double& squares) noexcept
+    {
+        // Four running sums, each its own chain; a NaN never raises the
+        // peak (the comparison fails) but makes the sum NaN.
+        VD peaks = VD {}, sums[4] = {};
+        uint32_t i = 0;
+
+        for (; i + 4 * W <= n; i += 4 * W)
+        {
+#pragma GCC unroll 4
+            for (uint32_t u = 0; u < 4; ++u)
+            {
+                const VD v = widen (x + i + u * W);
+                peaks = vmax (peaks, vmax (v, -v));
+                sums[u] = fma (v, v, sums[u]);
+            }
+        }
+
+        for (; i + W <= n; i += W)
+        {
+            const VD v = widen (x + i);
+            peaks = vmax (peaks, vmax (v, -v));
+            sums[0] = fma (v, v, sums[0]);
+        }
+
+        const VD total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        double sum = 0.0, highest = 0.0;
+
+        for (int l = 0; l < W; ++l)
+        {
+            sum += total[l];
+            highest = highest < peaks[l] ? peaks[l] : highest;
+        }
+
+        for (; i < n; ++i)
+        {
+            const double v = (double) x[i];
+            const double magnitude = v < 0.0 ? -v : v;
+            highest = highest < magnitude ? magnitude : highest;
+            sum += v * v;
+        }
+
+        peak = (float) highest;
+        squares = sum;
+    }
 } // namespace
 
 extern const VectorKernels table;
 const VectorKernels table = { compressorLevels, decibelsToGain,     evenCarrier,     softClip,    interpolate,
                               decimate,         biquadCascade,      colourFrames,    compress,    halfBandUp,
-                              halfBandDown,     colourAndEqualiser, colourAndDetect, sharesLevel, W };
+                              halfBandDown,     colourAndEqualiser, colourAndCompress, channelsToPairs,
+                              pairsToChannels,  peakAndSquares,     W };
 } // namespace VK_NAMESPACE

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -284,6 +285,153 @@ TEST_P (VectorKernelsAtLevel, BiquadCascadeOfAnyLengthFollowsTheScalarBandsInAny
         for (size_t i = 0; i < scalar.size(); ++i)
             for (int lane = 0; lane < 2; ++lane)
                 ASSERT_NEAR (whole[2 * i + (size_t) lane], scalar[i][lane], 1.0e-12) << count << " bands, frame " << i;
+    }
+}
+
+TEST_P (VectorKernelsAtLevel, ColourAndCompressorInOnePassGiveTheBitsOfTheStagesInAnyBlocks)
+{
+    // The one-pass kernel keeps two chunks of the block in flight (one
+    // coloured and detected, the one before followed) and finishes them
+    // after its loop; with blocks that end anywhere against its chunks,
+    // every output frame, every memory and each block's extremes must be
+    // those of colourFrames and compress one after the other. Linked with
+    // one level, linked with two memories that differ, and unlinked.
+    constexpr double fs = 48000.0;
+    constexpr uint32_t total = 300;
+    std::vector<double> input (2 * total);
+    for (size_t i = 0; i < total; ++i)
+    {
+        const double click = i % 90 < 4 ? 0.9 : 0.0;
+        input[2 * i] = 0.3 * std::sin ((double) i * 0.05) + click;
+        input[2 * i + 1] = 0.2 * std::sin ((double) i * 0.11) - 0.5 * click;
+    }
+
+    BiquadCoefficients highPass;
+    BiquadCoefficients::compute (BiquadCoefficients::highPass, 2.0 * M_PI * 60.0 / fs, 0.7, 1.0, highPass);
+    const double filter[] = { highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2 };
+    const VectorKernels::ColourConstants colour { 1.0 / fs, 441.0 / fs, 0.3, 0.2, 1.0e-4 };
+
+    struct Detection
+    {
+        bool linked;
+        double meanSquares[2];
+    };
+    const Detection detections[] = { { true, { 0.01, 0.01 } }, { true, { 0.01, 0.02 } }, { false, { 0.0, 0.03 } } };
+
+    for (const auto& detection : detections)
+    {
+        VectorKernels::CompressorConstants k;
+        const double P = std::pow (1.75, 10.0);
+        k.levels = { 0.1, P, 1.0 / P };
+        k.detectorCoefficient = std::exp (-1000.0 / (fs / 3.0));
+        k.attackFactor = 0.5;
+        k.releaseFactor = 0.999;
+        k.ratio = 0.75;
+        k.makeup = 1.5;
+        k.mix = 0.8;
+        k.linked = detection.linked;
+
+        // Frames, every memory and each block's extremes.
+        auto run = [&] (const std::vector<uint32_t>& sizes, bool onePass)
+        {
+            std::vector<double> frames = input, extremes;
+            double tracker[2] = { 0.01, -0.02 }, noise[2] = { 0.3, 0.6 }, ramp = 0.5, filterState[8] = {};
+            VectorKernels::CompressorState state {};
+            std::copy (detection.meanSquares, detection.meanSquares + 2, state.meanSquare);
+            state.envelope[0] = state.envelope[1] = 3.0;
+
+            for (uint32_t start = 0, i = 0; start < total; ++i)
+            {
+                const uint32_t n = std::min (sizes[i % sizes.size()], total - start);
+                double* x = frames.data() + 2 * start;
+
+                if (onePass)
+                {
+                    kernels->colourAndCompress (x, n, colour, tracker, noise, &ramp, filter, filterState, k, state);
+                }
+                else
+                {
+                    kernels->colourFrames (x, n, colour, tracker, noise, &ramp);
+                    kernels->compress (x, nullptr, filter, filterState, n, k, state);
+                }
+
+                for (const double* pair : { state.lowestReduction, state.highestInput, state.highestOutput })
+                    extremes.insert (extremes.end(), pair, pair + 2);
+                start += n;
+            }
+
+            for (const double* pair : { tracker, noise, state.meanSquare, state.envelope })
+                frames.insert (frames.end(), pair, pair + 2);
+            frames.push_back (ramp);
+            frames.insert (frames.end(), filterState, filterState + 8);
+            frames.insert (frames.end(), extremes.begin(), extremes.end());
+            return frames;
+        };
+
+        for (const auto& sizes :
+             std::vector<std::vector<uint32_t>> { { total }, { 64 }, { 1, 63, 65, 2, 128 }, { 129, 130 }, { 200, 5 } })
+            EXPECT_EQ (run (sizes, true), run (sizes, false))
+                << "linked " << detection.linked << ", memories " << detection.meanSquares[1] << ", first block "
+                << sizes[0];
+    }
+}
+
+TEST_P (VectorKernelsAtLevel, HostChannelsAndPairsConvertAsOneValueAtATime)
+{
+    // Lengths around the vectors' widths: whole vectors, the scalar tail,
+    // both. Floats to doubles are exact; doubles to floats round as one
+    // conversion does (values between two floats); the meter's peak is the
+    // largest magnitude exactly, its sum that of the squares, and a NaN
+    // never raises the peak but makes the sum NaN.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> sample (-1.5f, 1.5f);
+
+    for (uint32_t n : { 0u, 1u, 3u, 4u, 7u, 8u, 9u, 16u, 31u, 33u, 64u, 100u })
+    {
+        std::vector<float> first (n), second (n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            first[i] = sample (rng);
+            second[i] = sample (rng);
+        }
+
+        std::vector<double> pairs (2 * n, -7.0);
+        kernels->channelsToPairs (first.data(), second.data(), pairs.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (pairs[2 * i + Pairs::leftLane], (double) first[i]) << n << " frames, frame " << i;
+            ASSERT_EQ (pairs[2 * i + Pairs::rightLane], (double) second[i]) << n << " frames, frame " << i;
+        }
+
+        for (uint32_t i = 0; i < 2 * n; ++i)
+            pairs[i] += 1.0e-9 * (double) (i + 1); // between floats
+        std::vector<float> left (n, -7.0f), right (n, -7.0f);
+        kernels->pairsToChannels (pairs.data(), left.data(), right.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (left[i], (float) pairs[2 * i + Pairs::leftLane]) << n << " frames, frame " << i;
+            ASSERT_EQ (right[i], (float) pairs[2 * i + Pairs::rightLane]) << n << " frames, frame " << i;
+        }
+
+        float peak = -1.0f;
+        double squares = -1.0, expectedSquares = 0.0;
+        float expectedPeak = 0.0f;
+        for (float x : first)
+        {
+            expectedPeak = std::max (expectedPeak, std::abs (x));
+            expectedSquares += (double) x * (double) x;
+        }
+        kernels->peakAndSquares (first.data(), n, peak, squares);
+        EXPECT_EQ (peak, expectedPeak) << n << " frames";
+        EXPECT_NEAR (squares, expectedSquares, 1.0e-12 * (1.0 + expectedSquares)) << n << " frames";
+
+        if (n > 0)
+        {
+            first[n / 2] = std::numeric_limits<float>::quiet_NaN();
+            kernels->peakAndSquares (first.data(), n, peak, squares);
+            EXPECT_LE (peak, expectedPeak) << n << " frames";
+            EXPECT_TRUE (std::isnan (squares)) << n << " frames";
+        }
     }
 }
 

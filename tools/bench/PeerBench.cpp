@@ -1,9 +1,12 @@
 // TORVIK next to peer plug-ins, as a host runs them: the built VST3 bundle
 // and LV2 plug-ins installed from Debian (scripts/install-bench-peers.sh),
 // each loaded through JUCE's plug-in hosting, prepared at 48 kHz stereo with
-// blocks of 512 and fed the same programme signal. The plug-ins take turns
-// in interleaved rounds, so a busy machine slows them all alike; each keeps
-// its best round. Prints ns per stereo frame and the ratios.
+// blocks of 512 and fed the same programme signal: drums over held notes,
+// on which both compressors work hard, set to about the same mean gain
+// reduction. The plug-ins take turns in interleaved rounds, so a busy
+// machine slows them all alike; each keeps its best round. Prints ns per
+// stereo frame, each plug-in's mean gain reduction (so that the match can
+// be seen) and the ratios.
 //
 // A second copy of the TORVIK bundle, started with TORVIK_SIMD=reference,
 // runs the exact scalar path in the same rounds: the speed-up measured side
@@ -59,23 +62,107 @@ struct Contender
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::function<void()> run; // one pass over the signal, when there is no instance
     double bestSeconds = 1.0e300;
+    double gainReduction = 0.0; // dB, mean over the programme (instances only)
 };
 
+/** The programme: a drum pattern over sustained notes, so that both
+    compressors meet what they are built for, hard. Per second: kicks on
+    0 and 0.5 s (a sine falling from 150 to 50 Hz, near full scale), snares
+    on 0.25 and 0.75 s (noise and a 190 Hz tone), hi-hats on every eighth
+    (noise through a first difference), under a held bass note and a chord,
+    a little different per channel. Peaks near -1 dBFS; between the hits the
+    held notes stay above -20 dBFS, so a compressor set there never quite
+    lets go. The same signal at any length (a whole number of seconds
+    repeats it). */
 juce::AudioBuffer<float> programme (int frames)
 {
-    // Two tones and noise around -12 dBFS, different per channel.
     std::mt19937 rng (5);
-    std::normal_distribution<float> noise (0.0f, 0.03f);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
     juce::AudioBuffer<float> audio (2, frames);
+    float lastNoise[2] = {};
 
     for (int i = 0; i < frames; ++i)
     {
         const double t = i / sampleRate;
-        audio.setSample (0, i, (float) (0.2 * std::sin (2 * M_PI * 110 * t)) + noise (rng));
-        audio.setSample (1, i, (float) (0.25 * std::sin (2 * M_PI * 440 * t)) + noise (rng));
+        const double inSecond = std::fmod (t, 1.0);
+        const double sinceBeat = std::fmod (t, 0.5);
+        const double sinceBackBeat = std::fmod (t + 0.25, 0.5);
+        const double sinceEighth = std::fmod (t, 0.125);
+
+        // The kick's phase is the integral of its falling frequency.
+        const double kickPhase = 2 * M_PI * (50 * sinceBeat + 100 * 0.03 * (1 - std::exp (-sinceBeat / 0.03)));
+        const double kick = 0.75 * std::exp (-sinceBeat / 0.12) * std::sin (kickPhase);
+        const double snareEnvelope = std::exp (-sinceBackBeat / 0.07);
+        const double hatEnvelope = std::exp (-sinceEighth / 0.02);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float noise = uniform (rng);
+            const double hat = 0.2 * hatEnvelope * (noise - lastNoise[c]);
+            lastNoise[c] = noise;
+            const double snare = snareEnvelope * (0.25 * noise + 0.2 * std::sin (2 * M_PI * 190 * sinceBackBeat));
+            const double bass = 0.18 * std::sin (2 * M_PI * 55 * t + c);
+            const double chord = 0.06 *
+                                 (std::sin (2 * M_PI * (220 + c) * t) + std::sin (2 * M_PI * 277.2 * t) +
+                                  std::sin (2 * M_PI * (329.6 - c) * t)) *
+                                 (0.8 + 0.2 * std::sin (2 * M_PI * inSecond));
+            audio.setSample (c, i, (float) (kick + snare + hat + bass + chord));
+        }
     }
 
     return audio;
+}
+
+/** The mean gain reduction, in dB, that a plug-in applies to the programme:
+    per host block, its gain on the programme (output level over input
+    level) below its gain on the same programme 40 dB down, where neither
+    compressor acts, averaged over the blocks. Filters and makeup gain are
+    in both gains alike and drop out, latency too: what remains is what the
+    level does. Not timed; run before the rounds. */
+double meanGainReduction (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, blockSize);
+    const int blocks = input.getNumSamples() / blockSize;
+    std::vector<double> quietGain ((size_t) blocks);
+    double total = 0.0;
+    int counted = 0;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float scale = pass == 0 ? 0.01f : 1.0f;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            double in = 0.0, out = 0.0;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+                block.applyGain (c, 0, blockSize, scale);
+                in += (double) block.getRMSLevel (c, 0, blockSize);
+            }
+
+            plugin.processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                out += (double) block.getRMSLevel (c, 0, blockSize);
+
+            const double gain = 20.0 * std::log10 (std::max (out, 1.0e-30) / std::max (in, 1.0e-30));
+
+            if (pass == 0)
+            {
+                quietGain[(size_t) b] = gain;
+            }
+            else if (in > 0.0)
+            {
+                total += quietGain[(size_t) b] - gain;
+                ++counted;
+            }
+        }
+    }
+
+    return counted > 0 ? total / counted : 0.0;
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name)
@@ -287,7 +374,7 @@ int main (int argc, char** argv)
             std::printf ("%s\n", label.toRawUTF8());
             auto instance = load (formats, format, id);
 
-            if (instance == nullptr || ! apply (*instance, settings))
+            if (instance == nullptr)
                 return false;
 
             if (oversampling.ratio != 0 && ! selectOversampling (*instance, oversampling.ratio, oversampling.mode))
@@ -299,6 +386,12 @@ int main (int argc, char** argv)
             instance->enableAllBuses();
             instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
             instance->prepareToPlay (sampleRate, blockSize);
+
+            // The settings after preparing: JUCE's LV2 hosting starts the
+            // plug-in anew there, with its ports at their defaults (set
+            // before, the peer compressor would run at ratio 0, untouched).
+            if (! apply (*instance, settings))
+                return false;
 
             if (oversampling.ratio != 0)
                 std::printf ("    x%d %s, latency %d frames\n", 1 << oversampling.ratio,
@@ -334,10 +427,12 @@ int main (int argc, char** argv)
             ok = ok && addTorvik ("baseline ", juce::File (baseline).getFullPathName());
 
         // Peers: the stereo compressor at -20 dB (0.75 of its -50..-10 dB
-        // range) with its ratio knob (0 by default, "Lim" at 1) at 0.75, and
+        // range) with its ratio knob (0 by default, "Lim" at 1) at 0.7,
+        // where its mean gain reduction on the programme matches TORVIK's
+        // at -20 dB and 4:1 (both print it), and
         // the parametric equaliser with five bell and shelf bands.
         ok = ok && add ("x42 darc stereo compressor", "LV2", "http://gareus.org/oss/lv2/darc#stereo",
-                        { { "Threshold", "=0.75" }, { "Ratio", "=0.75" } });
+                        { { "Threshold", "=0.75" }, { "Ratio", "=0.7" } });
         ok = ok && add ("lsp para_equalizer_x16_stereo, 5 bands", "LV2",
                         "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo", {});
 
@@ -387,6 +482,10 @@ int main (int argc, char** argv)
             if (wanted (kernelsRow))
                 contenders.push_back ({ kernelsRow, nullptr, upAndDown (input, 16) });
 
+            for (auto& c : contenders)
+                if (c.instance != nullptr)
+                    c.gainReduction = meanGainReduction (*c.instance, input);
+
             // One warm-up pass each, then the rounds.
             for (auto& c : contenders)
                 timeOnce (c, input, block);
@@ -396,12 +495,18 @@ int main (int argc, char** argv)
                     c.bestSeconds = std::min (c.bestSeconds, timeOnce (c, input, block));
 
             std::map<juce::String, double> ns;
-            std::printf ("\nbest of %d interleaved rounds of %.2f s of audio, ns per stereo frame:\n", rounds, seconds);
+            std::printf ("\nbest of %d interleaved rounds of %.2f s of audio, ns per stereo frame, and the mean gain\n"
+                         "reduction on the programme in dB:\n",
+                         rounds, seconds);
 
             for (auto& c : contenders)
             {
                 ns[c.label] = c.bestSeconds / frames * 1.0e9;
-                std::printf ("  %-44s %8.1f\n", c.label.toRawUTF8(), ns[c.label]);
+
+                if (c.instance != nullptr)
+                    std::printf ("  %-44s %8.1f %8.2f dB\n", c.label.toRawUTF8(), ns[c.label], c.gainReduction);
+                else
+                    std::printf ("  %-44s %8.1f\n", c.label.toRawUTF8(), ns[c.label]);
             }
 
             auto ratio = [&ns] (const char* text, double numerator, double denominator)
