@@ -12,9 +12,9 @@
 
 namespace
 {
-constexpr double start = 0.25, target = 0.75;
+constexpr double startValue = 0.25, targetValue = 0.75;
 
-/** Records a change of the parameter from its current value to `target`
+/** Records a change of the parameter from its current value to `targetValue`
     as one transaction. */
 struct UndoKind
 {
@@ -29,14 +29,14 @@ const UndoKind kinds[] = {
           // What a control does: move without recording, record at the end.
           h.beginNewTransaction ("drag");
           p.beginChange();
-          p.dragBy (1.0, target - start);
+          p.dragBy (1.0, targetValue - startValue);
           p.recordChange (&h, "drag");
       } },
     { "setValueWithHistory",
       [] (Parameter& p, ZELKHistory& h)
       {
           h.beginNewTransaction ("set");
-          p.setValue (target, &h, "set");
+          p.setValue (targetValue, &h, "set");
       } },
     { "presetValue",
       [] (Parameter& p, ZELKHistory& h)
@@ -44,7 +44,7 @@ const UndoKind kinds[] = {
           juce::XmlElement preset ("parameters");
           auto* element = preset.createNewChildElement ("parameter");
           element->setAttribute ("name", p.getName());
-          element->setAttribute ("value", target);
+          element->setAttribute ("value", targetValue);
           h.beginNewTransaction ("change preset");
           p.readParameterXml (preset, 0, &h);
       } },
@@ -52,7 +52,7 @@ const UndoKind kinds[] = {
       [] (Parameter& p, ZELKHistory& h)
       {
           h.beginNewTransaction ("set");
-          h.perform (new UndoableParameterChange (&p, target));
+          h.perform (new UndoableParameterChange (&p, targetValue));
       } },
 };
 
@@ -66,18 +66,18 @@ std::string kindName (const ::testing::TestParamInfo<UndoKind>& info) { return i
 TEST_P (ParameterUndo, UndoAndRedoRestoreBothEndsAsOneStep)
 {
     ZELKHistory history;
-    SimpleParameter p ("p", 0.0, 1.0, start);
+    SimpleParameter p ("p", 0.0, 1.0, startValue);
 
     GetParam().record (p, history);
-    EXPECT_DOUBLE_EQ (p.getValue(), target);
+    EXPECT_DOUBLE_EQ (p.getValue(), targetValue);
     EXPECT_TRUE (history.canUndo());
 
     ASSERT_TRUE (history.undo());
-    EXPECT_DOUBLE_EQ (p.getValue(), start);
+    EXPECT_DOUBLE_EQ (p.getValue(), startValue);
     EXPECT_FALSE (history.canUndo()); // one step, not one per move
 
     ASSERT_TRUE (history.redo());
-    EXPECT_DOUBLE_EQ (p.getValue(), target);
+    EXPECT_DOUBLE_EQ (p.getValue(), targetValue);
 }
 
 TEST_P (ParameterUndo, ParameterGoneBeforeUndoOrRedoClearsTheHistory)
@@ -85,7 +85,7 @@ TEST_P (ParameterUndo, ParameterGoneBeforeUndoOrRedoClearsTheHistory)
     for (bool beforeRedo : { false, true })
     {
         ZELKHistory history;
-        auto p = std::make_unique<SimpleParameter> ("p", 0.0, 1.0, start);
+        auto p = std::make_unique<SimpleParameter> ("p", 0.0, 1.0, startValue);
         GetParam().record (*p, history);
 
         if (beforeRedo)
