@@ -228,11 +228,11 @@ void MultiFXChainElement::prepareBuffers (int blockSize)
     // only when every renderer follows the active one.
     rebindRenderers();
 
-    // Hosts promise blocks of at most this size (longer ones are cut into
-    // pieces of it), so everything is sized for it here and at every rate
-    // change: no block allocates, the first one included.
+    // Blocks are processed in pieces of at most this size (longer ones are
+    // cut), so everything is sized for it here and at every rate change: no
+    // block allocates, the first one included.
     if (blockSize > 0)
-        maxBlockFrames = (uint32_t) blockSize;
+        maxBlockFrames = (uint32_t) std::min (blockSize, longestPiece);
 
     reserveFor ((uint32_t) getActiveSampler().getFactor());
 }
@@ -358,8 +358,8 @@ void MultiFXChainElement::processBlock (juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    // A host may send more than it announced. Pieces of the announced size
-    // keep every buffer within what prepare sized, and the output is the
+    // Blocks longer than a piece (announced or not) are cut into pieces:
+    // every buffer stays within what prepare sized, and the output is the
     // same for any split.
     for (int start = 0; start < total; start += (int) maxBlockFrames)
     {

@@ -111,8 +111,16 @@ public:
         maxFrames oversampled frames (message thread, allocates); called at
         prepare and at every rate change, so no block allocates. */
     virtual void reserveOversampledFrames (uint32_t) {}
-    /** The longest host block prepare was told of (0: none yet). */
+    /** The longest piece a host block is processed in: the longest block
+        prepare was told of, at most longestPiece (0: none yet). */
     uint32_t getMaximumBlockSize() const noexcept { return maxBlockFrames; }
+
+    /** Longer host blocks are processed in pieces of this many frames, and
+        the buffers are sized for a piece: a host may announce blocks of
+        8192 frames (Ardour does) while it plays 256, and at x16 every
+        buffer sized for the announced block took megabytes per instance.
+        The output is the same for any split. */
+    static constexpr int longestPiece = 1024;
 
     /** One host block; audio thread. */
     virtual void processBlock (juce::AudioBuffer<float>& buffer);
