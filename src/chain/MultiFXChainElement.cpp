@@ -36,8 +36,8 @@ void MultiFXChainElement::initialise (bool withBlockRoad)
 
     // Only an element that runs the block road gets oversamplers: a member
     // would never use them.
-    realtimeSampler = std::make_unique<MultiOverSampler> (48);
-    offlineSampler = std::make_unique<MultiOverSampler> (48);
+    realtimeSampler = std::make_unique<MultiOverSampler> (samplerTapsPerFactor);
+    offlineSampler = std::make_unique<MultiOverSampler> (samplerTapsPerFactor);
     renderers.add (new MultiOverSampler::Renderer (realtimeSampler.get()));
 
     realtimeSampler->setName ("realtime oversampling");

@@ -77,6 +77,12 @@ public:
     void setHistory (ZELKHistory* history) override;
     /** The active oversampler's latency, in host samples. */
     virtual int getLatency() const;
+    /** The oversamplers' filter length per unit of factor, and with it the
+        longest latency an element reports (linear phase, any factor), in
+        host samples. Hosts size their delay compensation for a plug-in
+        from the longest latency it declares. */
+    static constexpr int samplerTapsPerFactor = 48;
+    static constexpr int longestLatency = samplerTapsPerFactor;
     /** The first five editor parameters. */
     virtual juce::Array<Parameter*> getMainParameters();
     /** The element's own editor, which the product shows when no skin is

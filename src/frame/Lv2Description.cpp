@@ -1,5 +1,6 @@
 #include "frame/Lv2Description.h"
 
+#include "chain/MultiFXChainElement.h"
 #include "params/Parameter.h"
 #include "params/ParameterOption.h"
 
@@ -273,7 +274,9 @@ namespace
           << "\t\tlv2:symbol \"latency\" ;\n"
           << "\t\tlv2:name \"Latency\" ;\n"
           << "\t\tlv2:designation lv2:latency ;\n"
-          << "\t\tlv2:minimum 0 ;\n\t\tlv2:maximum 192000 ;\n"
+          // The real bound: Ardour sizes two delay lines per insert
+          // from it (192000 took 1.5 MB an instance).
+          << "\t\tlv2:minimum 0 ;\n\t\tlv2:maximum " << MultiFXChainElement::longestLatency << " ;\n"
           << "\t\tunits:unit units:frame ;\n"
           << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI\n"
           << "\t] .\n";

@@ -56,6 +56,21 @@ TEST (PluginFilter, OversamplingChangesTheReportedLatency)
     EXPECT_EQ (i.processor->getLatencySamples(), 48);
     i.processor->setNonRealtime (false);
     EXPECT_EQ (i.processor->getLatencySamples(), 0);
+
+    // No setting reports more than the longest latency the plug-in declares
+    // to hosts, which size their delay compensation from it.
+    auto& sampler = i.strip.getRealtimeSampler();
+    int longest = 0;
+
+    for (double type : { 0.0, 1.0 })
+        for (int ratio = 0; ratio <= (int) sampler.getRatioParameter().getMaximum(); ++ratio)
+        {
+            sampler.getTypeParameter().setValue (type);
+            sampler.getRatioParameter().setValue (ratio);
+            longest = std::max (longest, i.processor->getLatencySamples());
+        }
+
+    EXPECT_EQ (longest, MultiFXChainElement::longestLatency);
 }
 
 TEST (PluginFilter, ProcessesFiniteAudioAndRestoresIntoAFreshInstance)
