@@ -28,6 +28,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 class MultiFXChain;
 class ZELKHistory;
 
@@ -222,7 +224,10 @@ private:
 
     std::unique_ptr<MultiOverSampler> realtimeSampler, offlineSampler;
     LevelMeter inputMeter, outputMeter;
-    bool offline = true;
+    // Written between blocks under both oversampler locks; read without
+    // them where the latency is asked for (a parameter change on another
+    // thread reports it), so it is an atomic.
+    std::atomic<bool> offline { true };
     juce::OwnedArray<MultiOverSampler::Renderer> renderers;
     juce::OwnedArray<PairBuffer> inputBuffers, oversampledBuffers;
     PairBuffer statePairs, dryBuffer;
