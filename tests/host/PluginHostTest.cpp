@@ -1655,7 +1655,9 @@ TEST_P (HostedPlugin, InstancesComeAndGoOnAHostWorkerThreadWhileThePlugInsMessag
                     // embedded window with a call posted to its embedding
                     // component, which must still be there when it runs:
                     // what the window's removal caused is handled first.
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                    // Under the address sanitiser on a loaded machine the
+                    // server's answer took longer than 50 ms once.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
                 }
             }
 
